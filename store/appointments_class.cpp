@@ -1,0 +1,55 @@
+#include "appointments_class.h"
+
+#include "contact_table.h"
+
+#include <QDir>
+
+namespace store {
+
+QString databaseFile(const QString &folder)
+{
+    // Also on a case-sensitive file system, any letter case names the file;
+    // the exact spelling wins where several exist.
+    QDir dir(folder);
+    QString found = kDatabaseFileName;
+    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : all) {
+        if (name == QLatin1String(kDatabaseFileName))
+            return dir.filePath(name);
+        if (name.compare(QLatin1String(kDatabaseFileName), Qt::CaseInsensitive) == 0)
+            found = name;
+    }
+    return dir.filePath(found);
+}
+
+AppointmentsClass::AppointmentsClass(QString programFolder) : folder_(std::move(programFolder)) {}
+
+Connection &AppointmentsClass::cn()
+{
+    if (!cn_)
+        cn_ = std::make_unique<Connection>();
+    return *cn_;
+}
+
+QString AppointmentsClass::databasePath() const { return databaseFile(folder_); }
+
+int AppointmentsClass::Conopen()
+{
+    lastErrorText_.clear();
+    if (cn().State() == adStateOpen)
+        cn().Close();
+    try {
+        cn().Open(databasePath().toStdString());
+        if (auto problem = contacts::checkShape(cn().database()))
+            throw StoreError(-1, problem->toStdString());
+        // One file at rest: the rollback journal, every write synced.
+        cn().database().exec("pragma journal_mode = delete; pragma synchronous = full");
+    } catch (const StoreError &e) {
+        cn().Close();
+        lastErrorText_ = QString::fromStdString(e.what());
+        return kGeneralFailure;
+    }
+    return 0;
+}
+
+} // namespace store

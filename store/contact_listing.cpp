@@ -1,0 +1,73 @@
+#include "contact_listing.h"
+
+namespace store {
+namespace {
+// The statement of the contact list; the order comes from the text order in
+// memory, as SQLite's own order is byte-wise.
+constexpr char kListSql[] =
+    "select rowid, fvq_zd_name, fvq_zd_home_no, fvq_zd_work_no, fvq_zd_mobile, "
+    "fvq_zd_Ad1, fvq_zd_Ad2, fvq_zd_City from zendrel";
+} // namespace
+
+std::string_view ContactListing::cell(size_t row, int c) const
+{
+    size_t i = row * kCells + size_t(c);
+    uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+    return {arena_.data() + begin, ends_[i] - begin};
+}
+
+QString ContactListing::text(size_t row, int c) const
+{
+    std::string_view v = cell(row, c);
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+void ContactListing::append(int64_t rowid, const std::string_view (&cells)[kCells])
+{
+    size_t added = 0;
+    for (auto v : cells)
+        added += v.size();
+    if (arena_.size() + added > UINT32_MAX)
+        throw StoreError(-1, "The address book is too large to list.");
+    rowids_.push_back(rowid);
+    for (auto v : cells) {
+        arena_.append(v);
+        ends_.push_back(uint32_t(arena_.size()));
+    }
+}
+
+void ContactListing::clear()
+{
+    rowids_.clear();
+    ends_.clear();
+    arena_.clear();
+}
+
+size_t ContactListing::memoryUsed() const
+{
+    return rowids_.capacity() * sizeof(int64_t) + ends_.capacity() * sizeof(uint32_t) + arena_.capacity();
+}
+
+void ContactListing::readAll(const Database &db)
+{
+    Statement list(db, kListSql);
+    std::string_view cells[kCells];
+    while (list.step()) {
+        for (int c = 0; c < kCells; ++c)
+            cells[c] = list.text(c + 1);
+        append(list.integer(0), cells);
+    }
+}
+
+bool ContactListing::readOne(const Database &db, int64_t rowid, std::string (&cells)[kCells])
+{
+    Statement one(db, std::string(kListSql) + " where rowid = ?1");
+    one.bind(1, rowid);
+    if (!one.step())
+        return false;
+    for (int c = 0; c < kCells; ++c)
+        cells[c] = one.text(c + 1);
+    return true;
+}
+
+} // namespace store

@@ -1,0 +1,202 @@
+#include "appointments_class.h"
+#include "contact_listing.h"
+#include "contact_table.h"
+#include "test_book.h"
+#include "text_order.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace store;
+using namespace store::contacts;
+using testing::TestBook;
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+    static QStringList namesFor(AppointmentsClass &book, const QString &name)
+    {
+        Recordset rs;
+        rs.Open(byName(name), book.cn());
+        QStringList found;
+        for (; !rs.Eof(); rs.MoveNext())
+            found << *rs.field(column::name);
+        return found;
+    }
+
+private slots:
+    void conopenRefusesWhatIsNotAnAddressBook_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("text file") << QByteArray("name,city\nANNA,Oslo\n");
+        QTest::newRow("image renamed") << QByteArray("\x89PNG\r\n\x1a\n0000000000000000", 24);
+    }
+    void conopenRefusesWhatIsNotAnAddressBook()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QString path = dir.filePath("Zendrel.mdb");
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        AppointmentsClass book(dir.path());
+        QCOMPARE(book.Conopen(), AppointmentsClass::kGeneralFailure);
+        QCOMPARE(book.cn().State(), adStateClosed);
+        QVERIFY(!book.lastErrorText().isEmpty());
+        // Nothing written: no file created, an existing one unchanged.
+        QCOMPARE(QFile::exists(path), !content.isEmpty());
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+    }
+
+    void conopenRefusesADatabaseWithoutTheTable()
+    {
+        QTemporaryDir dir;
+        {
+            Database db(dir.filePath("Zendrel.mdb").toStdString(), Database::Mode::Create);
+            db.exec("create table people (name text)");
+        }
+        AppointmentsClass book(dir.path());
+        QCOMPARE(book.Conopen(), AppointmentsClass::kGeneralFailure);
+        QVERIFY(book.lastErrorText().contains("zendrel"));
+    }
+
+    void conopenFindsTheFileInAnyLetterCase()
+    {
+        TestBook file("zendrel.MDB");
+        file.addNamed("ANNA");
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        QCOMPARE(book.cn().State(), adStateOpen);
+        QCOMPARE(namesFor(book, "anna"), QStringList{"ANNA"});
+    }
+
+    void namesGiveEachNameOnce()
+    {
+        TestBook file;
+        for (auto n : {"BOB", "ANNA", "BOB", "CARL", "ANNA"})
+            file.addNamed(n);
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        Recordset rs;
+        rs.Open(names(), book.cn());
+        QStringList seen;
+        for (; !rs.Eof(); rs.MoveNext())
+            seen << *rs.field("FVQ_ZD_NAME"); // columns match without regard to case
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"ANNA", "BOB", "CARL"}));
+    }
+
+    void lookupFindsExactlyTheName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("apostrophe") << "o'brien" << QStringList{"O'BRIEN"};
+        QTest::newRow("sql-looking") << "x' OR '1'='1" << QStringList{"X' OR '1'='1"};
+        QTest::newRow("accented lower") << "élodie" << QStringList{"ÉLODIE"};
+        QTest::newRow("mixed case cyrillic") << "Ольга" << QStringList{"ОЛЬГА"};
+        QTest::newRow("two rows one name") << "Anna" << QStringList{"ANNA", "anna"};
+        QTest::newRow("no such name") << "zoe" << QStringList{};
+        QTest::newRow("comment trick") << "anna'--" << QStringList{};
+    }
+    void lookupFindsExactlyTheName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        TestBook file;
+        for (auto n : {"O'BRIEN", "X' OR '1'='1", "ÉLODIE", "ОЛЬГА", "ANNA", "anna", "BOB"})
+            file.addNamed(QString::fromUtf8(n));
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        QCOMPARE(namesFor(book, typed), found);
+        QCOMPARE(file.count(), 7);
+    }
+
+    void lookupUsesTheNameIndex()
+    {
+        TestBook file;
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        Query q = byName("x");
+        Statement plan(book.cn().database(), "explain query plan " + q.sql);
+        plan.bind(1, std::string("x"));
+        QString detail;
+        while (plan.step())
+            detail += QString::fromUtf8(plan.text(3).data(), qsizetype(plan.text(3).size()));
+        QVERIFY2(detail.contains("INDEX zendrel_name"), qPrintable(detail));
+    }
+
+    void writesReachTheFileAtOnce()
+    {
+        TestBook file;
+        file.addNamed("ANNA");
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+
+        Recordset rs;
+        rs.Open(byName("BOB"), book.cn());
+        QVERIFY(rs.Eof());
+        rs.AddNew();
+        rs.setField(column::name, "BOB");
+        rs.setField(column::city, "");
+        rs.Update();
+        QCOMPARE(file.count(), 2); // read through a connection of its own
+        QVERIFY(file.dump().last().startsWith("BOB|<null>|<null>||<null>"));
+
+        rs.setField(column::city, "Oslo");
+        rs.Update();
+        QVERIFY(file.dump().last().startsWith("BOB|<null>|<null>|Oslo|"));
+        rs.Close();
+
+        rs.Open(byName("anna"), book.cn());
+        QVERIFY(!rs.Eof());
+        rs.Delete();
+        rs.Close();
+        QCOMPARE(file.count(), 1);
+        QVERIFY(file.dump().first().startsWith("BOB|"));
+    }
+
+    void recordsetReportsNullAndUnknownColumns()
+    {
+        TestBook file;
+        file.add({{column::name, "NULLY"}, {column::workNo, QString()}});
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        Recordset rs;
+        rs.Open(byName("nully"), book.cn());
+        QCOMPARE(rs.State(), adStateOpen);
+        QVERIFY(!rs.field(column::workNo).has_value());
+        QVERIFY_THROWS_EXCEPTION(StoreError, rs.field("no_such_column"));
+        rs.Close();
+        QCOMPARE(rs.State(), adStateClosed);
+        QVERIFY(rs.Eof());
+    }
+
+    void listingOrdersNamesAsPeopleRead()
+    {
+        TestBook file;
+        for (auto n : {"zoe", "ÉLODIE", "Ángel", "bob", "ADAM", "elena"})
+            file.addNamed(QString::fromUtf8(n));
+        Database db(file.path().toStdString(), Database::Mode::ReadOnly);
+        ContactListing listing;
+        listing.readAll(db);
+        QCOMPARE(listing.size(), size_t(6));
+        std::vector<uint32_t> rows{0, 1, 2, 3, 4, 5};
+        TextOrder().sort(rows, [&](uint32_t r) { return listing.cell(r, 0); });
+        QStringList ordered;
+        for (auto r : rows)
+            ordered << listing.text(r, 0);
+        QCOMPARE(ordered, (QStringList{"ADAM", "Ángel", "bob", "elena", "ÉLODIE", "zoe"}));
+        QCOMPARE(listing.text(0, 6), QString("C-zoe"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
