@@ -1,0 +1,131 @@
+#include "look.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QWidget>
+
+namespace ui {
+
+void placeTwips(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QFont sansSerif(qreal points, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont comicSans(qreal points, bool bold, bool underline)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+QColor colourOf(uint32_t value)
+{
+    if (value & 0x80000000u) {
+        const QPalette palette = QApplication::palette();
+        switch (value & 0xFF) {
+        case 5: return palette.color(QPalette::Base);        // window background
+        case 8: return palette.color(QPalette::Text);        // window text
+        case 15: return palette.color(QPalette::Button);     // button face
+        case 18: return palette.color(QPalette::ButtonText); // button text
+        default: return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+namespace {
+
+// A contact card: the program's mark, drawn at any size.
+void paintCard(QPainter &p, const QRectF &r)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 0x80), r.width() / 32));
+    p.setBrush(QColor(0xFF, 0xF4, 0xD6));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.width() / 8, r.width() / 8);
+    // the person
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0xC0));
+    const qreal u = r.width() / 32;
+    p.drawEllipse(QPointF(r.left() + 10 * u, r.top() + 11 * u), 4 * u, 4 * u);
+    QPainterPath body;
+    body.moveTo(r.left() + 3 * u, r.top() + 26 * u);
+    body.cubicTo(r.left() + 3 * u, r.top() + 15 * u, r.left() + 17 * u, r.top() + 15 * u,
+                 r.left() + 17 * u, r.top() + 26 * u);
+    body.closeSubpath();
+    p.drawPath(body);
+    // the lines of the address
+    p.setBrush(QColor(0x40, 0x40, 0x40));
+    for (int i = 0; i < 4; ++i)
+        p.drawRect(QRectF(r.left() + 19 * u, r.top() + (9 + 4.5 * i) * u, 9 * u, 1.6 * u));
+}
+
+} // namespace
+
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paintCard(p, QRectF(0, 0, 32, 32));
+    p.end();
+    return QIcon(pixmap);
+}
+
+QPixmap logoPicture()
+{
+    QPixmap pixmap(123, 112);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paintCard(p, QRectF(4, 0, 115, 86));
+    p.setPen(QColor(0, 0, 0x80));
+    QFont font = sansSerif(13, true);
+    p.setFont(font);
+    p.drawText(QRectF(0, 86, 123, 26), Qt::AlignCenter, QStringLiteral("Zendrel"));
+    return pixmap;
+}
+
+QCursor handCursor()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath hand;
+    hand.moveTo(4, 1);           // the pointing finger, its tip at (5, 0)
+    hand.lineTo(7, 1);
+    hand.lineTo(7, 11);
+    hand.lineTo(16, 11);
+    hand.lineTo(20, 14);
+    hand.lineTo(20, 24);
+    hand.lineTo(16, 29);
+    hand.lineTo(7, 29);
+    hand.lineTo(1, 19);
+    hand.lineTo(2, 16);
+    hand.lineTo(4, 17);
+    hand.closeSubpath();
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(hand);
+    for (int x : {10, 13, 16})
+        p.drawLine(QPointF(x, 12), QPointF(x, 17));
+    p.end();
+    return QCursor(pixmap, 5, 0);
+}
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+// The program's look: positions in twips, its fonts with stand-ins, its
+// colour values and its pictures.
+
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QRect>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace ui {
+
+// 15 twips are one pixel at 96 dots per inch; Qt scales for other densities.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+void placeTwips(QWidget *widget, int left, int top, int width, int height);
+
+// "MS Sans Serif" where it exists, otherwise a close sans serif.
+QFont sansSerif(qreal points = 8.25, bool bold = false);
+// "Comic Sans MS" where it exists, otherwise a rounder stand-in.
+QFont comicSans(qreal points, bool bold, bool underline);
+
+// A colour value: 0x00BBGGRR for a fixed colour, 0x800000nn for the
+// desktop's system colour nn (5, 8, 15, 18 are mapped onto palette roles).
+QColor colourOf(uint32_t value);
+
+QIcon programIcon();
+QPixmap logoPicture(); // 123 x 112
+QCursor handCursor();  // hot spot 5 pixels from the left, on the top row
+
+} // namespace ui
