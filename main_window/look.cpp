@@ -1,6 +1,7 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -20,6 +21,10 @@ QFont sansSerif(qreal points, bool bold)
                       QStringLiteral("DejaVu Sans")});
     font.setPointSizeF(points);
     font.setBold(bold);
+    // The stand-ins run wider than MS Sans Serif; a touch smaller keeps the
+    // captions inside their designed labels.
+    if (!QFontInfo(font).family().startsWith(QLatin1String("MS Sans")))
+        font.setPointSizeF(points * 0.92);
     return font;
 }
 

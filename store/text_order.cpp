@@ -12,22 +12,14 @@ TextOrder::TextOrder() : collator_(QLocale())
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-int TextOrder::compare(std::string_view a, std::string_view b) const
-{
-    return collator_.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
-                             QString::fromUtf8(b.data(), qsizetype(b.size())));
-}
-
-void TextOrder::sort(std::vector<uint32_t> &rows, const std::function<std::string_view(uint32_t)> &text) const
+void TextOrder::sort(std::vector<uint32_t> &rows, const std::function<QString(uint32_t)> &text) const
 {
     // One key per row, then plain key comparisons: far fewer collator calls
     // than comparing texts pairwise.
     std::vector<QCollatorSortKey> keys;
     keys.reserve(rows.size());
-    for (uint32_t row : rows) {
-        std::string_view t = text(row);
-        keys.push_back(collator_.sortKey(QString::fromUtf8(t.data(), qsizetype(t.size()))));
-    }
+    for (uint32_t row : rows)
+        keys.push_back(collator_.sortKey(text(row)));
     std::vector<uint32_t> positions(rows.size());
     for (uint32_t i = 0; i < positions.size(); ++i)
         positions[i] = i;

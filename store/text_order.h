@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 namespace store {
@@ -15,8 +14,7 @@ class TextOrder {
 public:
     TextOrder();
     // Sorts the row numbers in `rows` by the text that `text` gives for each.
-    void sort(std::vector<uint32_t> &rows, const std::function<std::string_view(uint32_t)> &text) const;
-    int compare(std::string_view a, std::string_view b) const;
+    void sort(std::vector<uint32_t> &rows, const std::function<QString(uint32_t)> &text) const;
 
 private:
     QCollator collator_;
