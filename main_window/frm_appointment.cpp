@@ -509,8 +509,9 @@ void frm_appointment::Cmb_Patie_Name_Change()
 
 void frm_appointment::Cmb_Patie_Name_Click()
 {
-    Cmb_Patie_Name->lineEdit()->selectAll();
     load_contact(Cmb_Patie_Name->currentText());
+    // Selected after the load, which sets the text anew.
+    Cmb_Patie_Name->lineEdit()->selectAll();
 }
 
 void frm_appointment::Cmd_Psave_Click()

@@ -1,0 +1,176 @@
+// Start-up, colours, tab order, Exit and the outside links.
+#include "window_fixture.h"
+
+#include "look.h"
+#include "progress_pulse.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrlQuery>
+
+class TestFrmAppointment : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpRefusesAFileItCannotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("just some text, not a database at all");
+    }
+    void startUpRefusesAFileItCannotOpen()
+    {
+        QFETCH(QByteArray, content);
+        WindowFixture f;
+        QFile::remove(f.book.path());
+        if (!content.isEmpty()) {
+            QFile file(f.book.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QVERIFY(!f.open());
+        QVERIFY(!f.w().isVisible());
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].kind, ui::BoxKind::Information);
+        QCOMPARE(f.boxes[0].title, QString("Information"));
+        QCOMPARE(f.boxes[0].text, QString("Data base server may be not running or wrong parameters for user "
+                                          "id,password or service"));
+        QCOMPARE(QFile::exists(f.book.path()), !content.isEmpty());
+    }
+
+    void startUpOnAnEmptyBook()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        frm_appointment &w = f.w();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        QCOMPARE(w.windowTitle(), QString("Zendrel"));
+        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
+        QTRY_COMPARE(w.Cmb_Patie_Name->lineEdit()->selectedText(), QString("Add New"));
+        QVERIFY(w.Cmb_Patie_Name->hasFocus() || w.Cmb_Patie_Name->lineEdit()->hasFocus());
+        QCOMPARE(w.DTP_sel_date->date(), QDate::currentDate());
+        QCOMPARE(w.DTP_sel_date->displayFormat(), QString("dd-MMM-yyyy"));
+        QCOMPARE(w.LV_Appoint->model()->rowCount(), 0);
+        QVERIFY(!w.prog_save1->isVisible());
+        QVERIFY(f.boxes.empty());
+        // The hidden first pulse runs to its end without showing the bar.
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(w.Timer1->interval(), 100);
+        for (int i = 0; i < 10; ++i) {
+            w.pulse()->tick();
+            QVERIFY(!w.prog_save1->isVisible());
+        }
+        QVERIFY(!w.Timer1->isActive());
+    }
+
+    void coloursAndFonts()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        frm_appointment &w = f.w();
+        const QColor buttonText = ui::colourOf(0x80000012);
+        for (QLabel *label : {w.lbl_patient, w.Label5, w.Label6, w.lblphone})
+            QCOMPARE(label->palette().color(QPalette::WindowText), buttonText);
+        QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+        QCOMPARE(w.Ad1->palette().color(QPalette::Base), ui::colourOf(0x80000005));
+        QCOMPARE(w.LV_Appoint->palette().color(QPalette::Base), QColor(Qt::white));
+        QVERIFY(w.Label5->font().bold());
+        QVERIFY(w.Label6->font().underline());
+        QCOMPARE(w.Label6->cursor().hotSpot(), QPoint(5, 0));
+        QCOMPARE(w.Label6->toolTip(), QString("Click here to View our Home Page"));
+        QCOMPARE(w.Image2->pixmap().size(), QSize(123, 112));
+        // Places and sizes in twips: 15 to a pixel.
+        QCOMPARE(w.LV_Appoint->geometry(), QRect(8, 384, 769, 185));
+        QCOMPARE(w.Cmd_Psave->geometry(), QRect(96, 352, 97, 25));
+    }
+
+    void tabOrderRunsThroughTheDesignedControls()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        frm_appointment &w = f.w();
+        const QList<QWidget *> order = {w.Cmb_Patie_Name, w.Ad1, w.Ad2, w.City, w.state, w.pincode,
+                                        w.emailid, w.url, w.country, w.homeph, w.workph, w.mobile1,
+                                        w.DTP_sel_date, w.addlinfo, w.Cmd_Psave, w.Command1, w.cmdRefrsh,
+                                        w.cmd_report, w.LV_Appoint, w.Backup, w.Command2, w.Cmb_Patie_Name};
+        for (int i = 0; i + 1 < order.size(); ++i) {
+            QWidget *next = order[i]->nextInFocusChain();
+            while (next && !(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            // A widget may pass the focus through its own inner editor.
+            while (next && next != order[i + 1] && next->parentWidget() == order[i])
+                next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
+    }
+
+    void exitClosesTheWindow()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QTest::mouseClick(f.w().Command1, Qt::LeftButton);
+        QVERIFY(!f.w().isVisible());
+        QCOMPARE(f.w().appointments().cn().State(), store::adStateOpen);
+    }
+
+    void homePageLinkOpensTheHomePage()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QTest::mouseClick(f.w().Label6, Qt::LeftButton);
+        QTest::mouseClick(f.w().Label6, Qt::LeftButton);
+        QCOMPARE(f.launched.size(), size_t(2));
+        QCOMPARE(f.launched[0].host(), QString("www.zendrel.example"));
+        QCOMPARE(f.launched[1], f.launched[0]);
+    }
+
+    void paymentPromptLaunchesOnlyOnYes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("launches");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+    }
+    void paymentPromptLaunchesOnlyOnYes()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, launches);
+        WindowFixture f;
+        QVERIFY(f.open());
+        f.answer = QMessageBox::StandardButton(answer);
+        QTest::mouseClick(f.w().Command2, Qt::LeftButton);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
+        QCOMPARE(f.boxes[0].title, QString("Zendrel"));
+        QVERIFY(f.boxes[0].text.contains("Yes-ButtonYou will be offered"));
+        QVERIFY(f.boxes[0].text.startsWith("Zendrel is absolutely free - no strigns attached - tool."));
+        QCOMPARE(f.launched.size(), size_t(launches ? 1 : 0));
+        if (!launches)
+            return;
+        const QUrl address = f.launched[0];
+        QCOMPARE(address.scheme(), QString("https"));
+        QVERIFY(address.host().endsWith(".example"));
+        QCOMPARE(address.path(), QString("/purchase.asp"));
+        const auto items = QUrlQuery(address).queryItems();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].first, QString("m"));
+        QCOMPARE(items[1].first, QString("u"));
+        for (const auto &item : items)
+            QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(item.second).hasMatch());
+    }
+};
+
+QTEST_MAIN(TestFrmAppointment)
+#include "test_frm_appointment.moc"
