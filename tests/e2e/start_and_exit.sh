@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Drives the real program in a real X window (run under xvfb-run):
+#  1. beside its address book it opens the maximised window "Zendrel", and
+#     its Exit button (Alt+X) ends the process;
+#  2. with no address book it shows only the message window and ends after Enter.
+set -uo pipefail
+exe=$1
+database=$2
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The first visible window with this exact title, waiting up to 20 s.
+find_window() {
+    for _ in $(seq 100); do
+        local id
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+wait_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+mkdir "$work/with" "$work/without"
+cp "$exe" "$database" "$work/with/"
+cp "$exe" "$work/without/"
+
+"$work/with/zendrel" &
+pid=$!
+win=$(find_window Zendrel) || fail "no window titled Zendrel"
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the window is not maximised"
+[ -n "${ZENDREL_SCREENSHOT:-}" ] && import -window root "$ZENDREL_SCREENSHOT"
+xdotool windowfocus --sync "$win"
+xdotool key alt+x
+wait_exit "$pid" || fail "Exit did not end the program"
+pid=
+
+"$work/without/zendrel" &
+pid=$!
+box=$(find_window Information) || fail "no message window"
+xdotool search --onlyvisible --name '^Zendrel$' >/dev/null && fail "a main window was shown"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_exit "$pid" || fail "the program did not end after the message"
+pid=
+[ -e "$work/without/Zendrel.mdb" ] && fail "a database file was created"
+echo "end-to-end: 2 passed, 0 failed"
