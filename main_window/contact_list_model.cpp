@@ -1,6 +1,6 @@
 #include "contact_list_model.h"
 
-#include "text_order.h"
+#include <algorithm>
 
 const int ContactListModel::kWidths[kColumns] = {450, 1200, 1440, 2000, 1100, 1100, 3700, 1440};
 
@@ -21,18 +21,19 @@ int ContactListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : kColumns;
 }
 
-QString ContactListModel::text(uint32_t entry, int column) const
+std::string_view ContactListModel::cell(uint32_t entry, int column) const
 {
-    if (column == 0)
-        return QString::number(number_[entry]);
-    return listing_.text(entry, column - 1);
+    return listing_.cell(entry, column - 1);
 }
 
 QVariant ContactListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return text(shown_[size_t(index.row())], index.column());
+    const uint32_t entry = shown_[size_t(index.row())];
+    if (index.column() == 0)
+        return QString::number(number_[entry]);
+    return listing_.text(entry, index.column() - 1);
 }
 
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -42,20 +43,42 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
     return QString::fromLatin1(kHeaders[section]);
 }
 
-void ContactListModel::fill(store::ContactListing listing)
+void ContactListModel::fill(store::ContactListing listing, bool complete)
 {
     beginResetModel();
     listing_ = std::move(listing);
+    complete_ = complete;
     const auto count = uint32_t(listing_.size());
     nameOrder_.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         nameOrder_[i] = i;
-    store::TextOrder().sort(nameOrder_, [&](uint32_t e) { return listing_.text(e, 0); });
-    number_.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-        number_[nameOrder_[i]] = i + 1;
+    // Rows come in row id order, which stays the order of equal names.
+    order_.sort(nameOrder_, [&](uint32_t e) { return cell(e, 1); });
+    number_.assign(count, 0);
+    renumber(0);
     applySort();
     endResetModel();
+}
+
+void ContactListModel::renumber(size_t fromPosition)
+{
+    for (size_t i = fromPosition; i < nameOrder_.size(); ++i)
+        number_[nameOrder_[i]] = uint32_t(i + 1);
+}
+
+void ContactListModel::applySort()
+{
+    if (sortColumn_ == 0) {
+        // The numbers compare as text: 1, 10, 11, ..., 2.
+        const std::vector<uint32_t> numbers = store::TextOrder::numbersAsText(uint32_t(nameOrder_.size()));
+        shown_.resize(numbers.size());
+        for (size_t i = 0; i < numbers.size(); ++i)
+            shown_[i] = nameOrder_[numbers[i] - 1];
+        return;
+    }
+    shown_ = nameOrder_;
+    if (sortColumn_ > 0)
+        order_.sort(shown_, [&](uint32_t e) { return cell(e, sortColumn_); });
 }
 
 void ContactListModel::sortByColumn(int column)
@@ -67,7 +90,7 @@ void ContactListModel::sortByColumn(int column)
         entries.push_back(shown_[size_t(i.row())]);
     sortColumn_ = column;
     applySort();
-    std::vector<int> rowOf(shown_.size());
+    std::vector<int> rowOf(listing_.size());
     for (size_t r = 0; r < shown_.size(); ++r)
         rowOf[shown_[r]] = int(r);
     QModelIndexList after;
@@ -77,11 +100,58 @@ void ContactListModel::sortByColumn(int column)
     emit layoutChanged();
 }
 
-void ContactListModel::applySort()
+void ContactListModel::takeOut(uint32_t entry)
 {
-    shown_ = nameOrder_;
-    if (sortColumn_ >= 0)
-        store::TextOrder().sort(shown_, [&](uint32_t e) { return text(e, sortColumn_); });
+    const size_t position = number_[entry] - 1;
+    nameOrder_.erase(nameOrder_.begin() + ptrdiff_t(position));
+    shown_.erase(std::find(shown_.begin(), shown_.end(), entry));
+    listing_.retire(entry);
+    renumber(position);
+}
+
+void ContactListModel::upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kCells])
+{
+    beginResetModel();
+    if (const ptrdiff_t old = listing_.find(rowid); old >= 0)
+        takeOut(uint32_t(old));
+    std::string_view views[store::ContactListing::kCells];
+    store::ContactListing::views(cells, views);
+    listing_.append(rowid, views);
+    const auto entry = uint32_t(listing_.size() - 1);
+    number_.push_back(0);
+
+    // Equal names stand in row id order, as a fill reads them.
+    const auto nameAt = std::upper_bound(nameOrder_.begin(), nameOrder_.end(), entry, [&](uint32_t a, uint32_t b) {
+        const int c = order_.compare(cell(a, 1), cell(b, 1));
+        return c < 0 || (c == 0 && listing_.rowid(a) < listing_.rowid(b));
+    });
+    const size_t position = size_t(nameAt - nameOrder_.begin());
+    nameOrder_.insert(nameAt, entry);
+    renumber(position);
+
+    if (sortColumn_ <= 0) {
+        applySort();
+    } else {
+        // Later numbers all grew by one, so the shown order still holds.
+        const auto shownAt = std::upper_bound(shown_.begin(), shown_.end(), entry, [&](uint32_t a, uint32_t b) {
+            const int c = order_.compare(cell(a, sortColumn_), cell(b, sortColumn_));
+            return c < 0 || (c == 0 && number_[a] < number_[b]);
+        });
+        shown_.insert(shownAt, entry);
+    }
+    endResetModel();
+}
+
+void ContactListModel::remove(int64_t rowid)
+{
+    const ptrdiff_t entry = listing_.find(rowid);
+    if (entry < 0)
+        return;
+    beginResetModel();
+    takeOut(uint32_t(entry));
+    if (sortColumn_ == 0)
+        applySort(); // the numbers' texts have moved
+    endResetModel();
 }
 
 int64_t ContactListModel::rowid(int row) const { return listing_.rowid(shown_[size_t(row)]); }
@@ -92,4 +162,10 @@ int ContactListModel::firstAddedRow() const
         return -1;
     auto it = std::find(shown_.begin(), shown_.end(), nameOrder_.front());
     return int(it - shown_.begin());
+}
+
+size_t ContactListModel::memoryUsed() const
+{
+    return listing_.memoryUsed() +
+           (number_.capacity() + nameOrder_.capacity() + shown_.capacity()) * sizeof(uint32_t);
 }

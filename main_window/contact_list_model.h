@@ -1,13 +1,17 @@
 #pragma once
 // The rows of the contact list: every contact, numbered in name order, shown
 // in name order or sorted by the text of one column. The listed text stays
-// compact UTF-8; a QString is made only for a cell on screen.
+// compact UTF-8; a QString is made only for a cell on screen. A saved or
+// deleted contact is put in or taken out in place, giving exactly what a
+// full fill would give, without reading the table again.
 
 #include "contact_listing.h"
+#include "text_order.h"
 
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ContactListModel : public QAbstractTableModel {
@@ -24,23 +28,37 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Takes the rows of a fill; numbers them in name order and keeps the
-    // sort column chosen before.
-    void fill(store::ContactListing listing);
+    // sort column chosen before. `complete` is false when the fill stopped
+    // at an error.
+    void fill(store::ContactListing listing, bool complete = true);
+    // Whether the rows are all of the table, so that changes can go in place.
+    bool complete() const { return complete_; }
     // Sorts by the text of a column from now on, in one fixed direction.
     void sortByColumn(int column);
     int sortColumn() const { return sortColumn_; }
 
+    // A new or changed stored row, put where a full fill would put it.
+    void upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kCells]);
+    // A deleted row taken out.
+    void remove(int64_t rowid);
+
     int64_t rowid(int row) const;
-    // The row that holds number 1, the first row the fill added; -1 when empty.
+    // The row that holds number 1, the first row a fill adds; -1 when empty.
     int firstAddedRow() const;
+    // Bytes held by the rows, for measuring.
+    size_t memoryUsed() const;
 
 private:
+    std::string_view cell(uint32_t entry, int column) const;
+    void takeOut(uint32_t entry);
+    void renumber(size_t fromPosition);
     void applySort();
-    QString text(uint32_t entry, int column) const;
 
+    store::TextOrder order_;
     store::ContactListing listing_;
     std::vector<uint32_t> number_; // per entry: its number in name order
     std::vector<uint32_t> nameOrder_;
     std::vector<uint32_t> shown_; // entries in the order shown
     int sortColumn_ = -1;
+    bool complete_ = false;
 };

@@ -262,7 +262,7 @@ void frm_appointment::createConnections()
     connect(LV_Appoint, &QAbstractItemView::doubleClicked, this, &frm_appointment::Edit_fun);
     connect(mnuEdit, &QAction::triggered, this, &frm_appointment::Edit_fun);
     connect(mnuDelt, &QAction::triggered, this, &frm_appointment::delete_fun);
-    connect(DTP_sel_date, &QDateEdit::dateChanged, this, &frm_appointment::list_values);
+    connect(DTP_sel_date, &QDateEdit::dateChanged, this, &frm_appointment::DTP_sel_date_Change);
 
     Label6->installEventFilter(this);
     // Enter anywhere in the entry panel presses Save.
@@ -382,13 +382,23 @@ void frm_appointment::list_values()
     try {
         listing.readAll(appointments_->cn().database());
     } catch (const store::StoreError &e) {
-        list_->fill(std::move(listing)); // the rows read before the error stay
+        list_->fill(std::move(listing), false); // the rows read before the error stay
         selectFirstAdded();
         ui::plain(this, QString::fromStdString(e.what()));
         return;
     }
     list_->fill(std::move(listing));
     selectFirstAdded();
+}
+
+void frm_appointment::DTP_sel_date_Change()
+{
+    // The list does not depend on the date: a list that holds the whole
+    // table only goes back to its first row, as a fill would leave it.
+    if (list_->complete())
+        selectFirstAdded();
+    else
+        list_values();
 }
 
 void frm_appointment::selectFirstAdded()
@@ -482,14 +492,18 @@ void frm_appointment::delete_fun()
         return;
     const int row = selectedRow();
     if (row >= 0 && ui::confirm(this, QStringLiteral("Delete this entry?"))) {
+        const int64_t rowid = list_->rowid(row);
         try {
             store::Recordset rs;
-            rs.Open(byRowid(list_->rowid(row)), appointments_->cn());
-            if (!rs.Eof())
+            rs.Open(byRowid(rowid), appointments_->cn());
+            QString name;
+            if (!rs.Eof()) {
+                name = rs.field(column::name).value_or(QString());
                 rs.Delete();
+            }
             reset_panel();
-            list_values();
-            patieName();
+            showRowChange(rowid);
+            updateNameChoices(name, QString());
         } catch (const store::StoreError &e) {
             ui::plain(this, tr("The contact was not deleted: %1").arg(QString::fromStdString(e.what())));
         }
@@ -517,14 +531,19 @@ void frm_appointment::Cmb_Patie_Name_Click()
 void frm_appointment::Cmd_Psave_Click()
 {
     const QString typed = Cmb_Patie_Name->currentText();
+    const QString name = typed.trimmed().toUpper();
+    int64_t rowid = 0;
+    QString earlierName;
     try {
         store::Recordset rs;
         // Looked up as it will be stored: blanks around the name do not make a second contact.
         rs.Open(byName(typed.trimmed()), appointments_->cn());
         if (rs.Eof())
             rs.AddNew();
+        else
+            earlierName = rs.field(column::name).value_or(QString());
         const std::pair<const char *, QString> values[] = {
-            {column::name, typed.trimmed().toUpper()},
+            {column::name, name},
             {column::homeNo, homeph->text()},
             {column::mobile, mobile1->text()},
             {column::workNo, workph->text()},
@@ -539,19 +558,70 @@ void frm_appointment::Cmd_Psave_Click()
             {column::email, emailid->text()},
             {column::url, url->text()},
         };
-        for (const auto &[name, value] : values)
-            rs.setField(name, value);
+        for (const auto &[columnName, value] : values)
+            rs.setField(columnName, value);
         rs.Update();
+        rowid = rs.rowid();
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.")
                             .arg(QString::fromStdString(e.what())));
         return;
     }
     reset_panel();
-    list_values();
+    showRowChange(rowid);
     pulse_->start();
-    patieName();
+    updateNameChoices(earlierName, name);
     Cmb_Patie_Name->setFocus();
+}
+
+void frm_appointment::showRowChange(int64_t rowid)
+{
+    if (!list_->complete()) {
+        list_values();
+        return;
+    }
+    try {
+        std::string cells[store::ContactListing::kCells];
+        if (store::ContactListing::readOne(appointments_->cn().database(), rowid, cells))
+            list_->upsert(rowid, cells);
+        else
+            list_->remove(rowid);
+    } catch (const store::StoreError &) {
+        list_values(); // the full fill reports what is wrong
+        return;
+    }
+    selectFirstAdded();
+}
+
+void frm_appointment::updateNameChoices(const QString &gone, const QString &added)
+{
+    const QString text = Cmb_Patie_Name->currentText();
+    QStringList names = names_->stringList();
+    bool changed = false;
+    if (!added.isNull() && !names.contains(added)) {
+        names_->insertRows(int(names.size()), 1);
+        names_->setData(names_->index(int(names.size())), added);
+        changed = true;
+    }
+    if (!gone.isNull() && gone != added) {
+        bool stillHeld = false;
+        try {
+            store::Recordset rs;
+            for (rs.Open(byName(gone), appointments_->cn()); !rs.Eof() && !stillHeld; rs.MoveNext())
+                stillHeld = rs.field(column::name) == gone; // the choices tell names apart by letter case
+        } catch (const store::StoreError &) {
+            stillHeld = true; // keep offering it; the next full fill sets the choices right
+        }
+        const qsizetype at = names.indexOf(gone);
+        if (!stillHeld && at >= 0) {
+            names_->removeRows(int(at), 1);
+            changed = true;
+        }
+    }
+    if (changed) {
+        Cmb_Patie_Name->setCurrentIndex(-1);
+        Cmb_Patie_Name->setEditText(text);
+    }
 }
 
 void frm_appointment::cmdRefrsh_Click()

@@ -91,12 +91,18 @@ private:
     void Cmb_Patie_Name_Click();
     void Cmd_Psave_Click();
     void cmdRefrsh_Click();
+    void DTP_sel_date_Change();
     void Label6_Click();
     void Command2_Click();
     void limitAddlinfo();
     // Loads the first row of the query into the panel; nothing when there is none.
     void loadFrom(const store::Query &query);
     void selectFirstAdded();
+    // Shows a saved, changed or deleted row as a full fill would.
+    void showRowChange(int64_t rowid);
+    // Keeps the name choices in step after a write: a new name is offered,
+    // a name no row holds any more is not.
+    void updateNameChoices(const QString &gone, const QString &added);
     int selectedRow() const;
     QList<QLineEdit *> textBoxes() const;
 

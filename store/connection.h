@@ -56,6 +56,8 @@ public:
     // Removes the current row from the file at once.
     void Delete();
     void Close();
+    // The current row's id, for finding the row again; 0 for a read-only query.
+    int64_t rowid() const { return current().rowid; }
 
 private:
     struct Row {

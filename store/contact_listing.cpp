@@ -36,6 +36,20 @@ void ContactListing::append(int64_t rowid, const std::string_view (&cells)[kCell
     }
 }
 
+ptrdiff_t ContactListing::find(int64_t rowid) const
+{
+    for (size_t row = rowids_.size(); row-- > 0;)
+        if (rowids_[row] == rowid)
+            return ptrdiff_t(row);
+    return -1;
+}
+
+void ContactListing::views(const std::string (&cells)[kCells], std::string_view (&out)[kCells])
+{
+    for (int c = 0; c < kCells; ++c)
+        out[c] = cells[c];
+}
+
 void ContactListing::clear()
 {
     rowids_.clear();

@@ -15,6 +15,7 @@ namespace store {
 
 class ContactListing {
 public:
+    static constexpr int64_t kRetired = INT64_MIN;
     static constexpr int kCells = 7; // name, home, work, mobile, address 1, address 2, city
 
     size_t size() const { return rowids_.size(); }
@@ -23,6 +24,10 @@ public:
     QString text(size_t row, int c) const;
 
     void append(int64_t rowid, const std::string_view (&cells)[kCells]);
+    // Marks a row as gone; its text stays until the next fill.
+    void retire(size_t row) { rowids_[row] = kRetired; }
+    // The row that holds this row id, or -1.
+    ptrdiff_t find(int64_t rowid) const;
     void clear();
     // Bytes held, for measuring.
     size_t memoryUsed() const;
@@ -32,6 +37,8 @@ public:
     void readAll(const Database &db);
     // Reads one row; false when no row has that id.
     static bool readOne(const Database &db, int64_t rowid, std::string (&cells)[kCells]);
+    // The same, as views of the strings.
+    static void views(const std::string (&cells)[kCells], std::string_view (&out)[kCells]);
 
 private:
     std::vector<int64_t> rowids_;

@@ -189,7 +189,7 @@ private slots:
         listing.readAll(db);
         QCOMPARE(listing.size(), size_t(6));
         std::vector<uint32_t> rows{0, 1, 2, 3, 4, 5};
-        TextOrder().sort(rows, [&](uint32_t r) { return listing.text(r, 0); });
+        TextOrder().sort(rows, [&](uint32_t r) { return listing.cell(r, 0); });
         QStringList ordered;
         for (auto r : rows)
             ordered << listing.text(r, 0);

@@ -1,0 +1,79 @@
+// Save, Delete and a change of the date put the list right in place; the
+// result must be exactly what a full fill of the table gives.
+#include "window_fixture.h"
+
+#include "contact_list_model.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+QStringList rowsOf(const ContactListModel &model)
+{
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells{QString::number(model.rowid(r))};
+        for (int c = 0; c < ContactListModel::kColumns; ++c)
+            cells << model.index(r, c).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestListUpdates : public QObject {
+    Q_OBJECT
+private slots:
+    void inPlaceUpdatesEqualAFullFill()
+    {
+        WindowFixture f;
+        const QStringList pool = {"ANNA", "anna", "Ángel", "BOB", "ÉLODIE", "elena", "O'BRIEN", "ZOE", "ADAM", "Bo b"};
+        for (int i = 0; i < 40; ++i)
+            f.book.addNamed(pool[i % pool.size()], QStringLiteral("City%1").arg(i % 7));
+        QVERIFY(f.open());
+        frm_appointment &w = f.w();
+        ContactListModel &model = *w.listModel();
+        QRandomGenerator random(20261212);
+
+        for (int step = 0; step < 300; ++step) {
+            const int action = int(random.bounded(10));
+            if (action < 4) { // Save a new or a known name
+                const QString name = random.bounded(2) ? pool[int(random.bounded(pool.size()))].toLower()
+                                                       : QStringLiteral("New %1").arg(step);
+                w.Cmb_Patie_Name->setEditText(name);
+                w.City->setText(QStringLiteral("City%1").arg(random.bounded(9)));
+                w.homeph->setText(QString::number(random.bounded(100)));
+                QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+            } else if (action < 7 && model.rowCount() > 0) { // Delete a row
+                w.LV_Appoint->setCurrentIndex(model.index(int(random.bounded(model.rowCount())), 0));
+                w.mnuDelt->trigger();
+            } else if (action < 9) { // sort by a column
+                model.sortByColumn(int(random.bounded(ContactListModel::kColumns)));
+            } else {
+                w.DTP_sel_date->setDate(w.DTP_sel_date->date().addDays(1));
+            }
+
+            ContactListModel fresh;
+            fresh.sortByColumn(model.sortColumn());
+            store::ContactListing listing;
+            listing.readAll(w.appointments().cn().database());
+            fresh.fill(std::move(listing));
+            QCOMPARE(rowsOf(model), rowsOf(fresh));
+            const QModelIndex selected = w.LV_Appoint->currentIndex();
+            QCOMPARE(selected.isValid() ? selected.row() : -1, fresh.firstAddedRow());
+        }
+        QVERIFY(f.boxes.size() > 50); // every Delete asked
+    }
+};
+
+QTEST_MAIN(TestListUpdates)
+#include "test_list_updates.moc"

@@ -1,0 +1,70 @@
+// The text order: the same answers as the locale's collator, faster.
+#include "text_order.h"
+
+#include <QCollator>
+#include <QRandomGenerator>
+#include <QTest>
+
+using store::TextOrder;
+
+class TestTextOrder : public QObject {
+    Q_OBJECT
+
+    static int sign(int v) { return (v > 0) - (v < 0); }
+
+private slots:
+    void agreesWithTheCollator()
+    {
+        QCollator collator{QLocale()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        TextOrder order;
+        QVERIFY(order.usesAsciiTable()); // the tests run in English
+        // Short strings over a small alphabet meet every kind of tie and prefix.
+        const QByteArray alphabet = "aAbBzZ09 -'.,_@/(+éÉåß";
+        QRandomGenerator random(7);
+        const QString letters = QString::fromUtf8(alphabet);
+        for (int i = 0; i < 20000; ++i) {
+            QString a, b;
+            for (int n = int(random.bounded(5)); n > 0; --n)
+                a += letters[int(random.bounded(letters.size()))];
+            for (int n = int(random.bounded(5)); n > 0; --n)
+                b += letters[int(random.bounded(letters.size()))];
+            const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+            QCOMPARE(sign(order.compare({ua.data(), size_t(ua.size())}, {ub.data(), size_t(ub.size())})),
+                     sign(collator.compare(a, b)));
+        }
+    }
+
+    void aLocaleThatJoinsLettersLeavesTheTableAlone()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech)); // "ch" sorts after "h"
+        const TextOrder czech;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(!czech.usesAsciiTable());
+        QVERIFY(czech.compare("chata", "hrad") > 0);
+    }
+
+    void sortIsStableAndGroupsEqualTexts()
+    {
+        const std::vector<std::string> texts = {"bob", "Ángel", "BOB", "adam", "élodie", "Bob", "", "zoe"};
+        std::vector<uint32_t> rows = {0, 1, 2, 3, 4, 5, 6, 7};
+        TextOrder().sort(rows, [&](uint32_t r) { return std::string_view(texts[r]); });
+        QCOMPARE(rows, (std::vector<uint32_t>{6, 3, 1, 0, 2, 5, 4, 7}));
+    }
+
+    void numbersAsText()
+    {
+        QCOMPARE(TextOrder::numbersAsText(12), (std::vector<uint32_t>{1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(TextOrder::numbersAsText(0), std::vector<uint32_t>{});
+        std::vector<uint32_t> walked = TextOrder::numbersAsText(1234);
+        std::vector<uint32_t> sorted(1234);
+        for (uint32_t i = 0; i < sorted.size(); ++i)
+            sorted[i] = i + 1;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](uint32_t a, uint32_t b) { return std::to_string(a) < std::to_string(b); });
+        QCOMPARE(walked, sorted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextOrder)
+#include "test_text_order.moc"
