@@ -160,8 +160,10 @@ int Layout::place(size_t sectionIndex, int top, size_t row, std::vector<PlacedIt
         for (size_t j = 0; j < i; ++j) {
             const QRect &above = section.controls[j].box;
             const bool isAbove = above.y() + above.height() <= c.box.y();
-            const bool overlaps = above.x() < c.box.x() + c.box.width() && c.box.x() < above.x() + above.width();
-            if (isAbove && overlaps)
+            // In its column: boxes that merely touch at an edge stay put.
+            const int overlap = std::min(above.x() + above.width(), c.box.x() + c.box.width()) -
+                                std::max(above.x(), c.box.x());
+            if (isAbove && 2 * overlap > std::min(above.width(), c.box.width()))
                 shift[i] = std::max(shift[i], shift[j] + growth[j]);
         }
         extra = std::max(extra, shift[i] + growth[i]);

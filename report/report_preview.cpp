@@ -95,7 +95,7 @@ ReportPreview::ReportPreview()
     auto *column = new QVBoxLayout(this);
     column->addLayout(tools);
     column->addWidget(scrollArea);
-    resize(ui::px(12240) + 60, 760);
+    resize(ui::px(12240) + 2 * kGap + 60, 760);
 
     connect(firstButton, &QPushButton::clicked, this, [this] { goTo(0); });
     connect(previousButton, &QPushButton::clicked, this, [this] { goTo(page_ - 1); });

@@ -190,6 +190,8 @@ private slots:
         const PlacedItem url = named(*pages, 0, "Text12").at(0);
         const PlacedItem mail = named(*pages, 0, "Text11").at(0);
         QCOMPARE(url.rect.top(), mail.rect.top() + mail.rect.height());
+        // The mobile number's box touches the e-mail's column but is not in it.
+        QCOMPARE(named(*pages, 0, "Text10").at(0).rect.top(), kFirstBlockTop + 864);
     }
 };
 
