@@ -1,0 +1,16 @@
+#include "data_environment.h"
+
+#include "appointments_class.h"
+
+namespace report {
+
+QString ReportConnection::databasePath() const { return store::databaseFile(folder_); }
+
+std::shared_ptr<const store::ContactSnapshot> DataEnvironment1::Command1()
+{
+    if (!rsCommand1.rows_)
+        rsCommand1.rows_ = std::make_shared<const store::ContactSnapshot>(AppointmentConnection.databasePath().toStdString());
+    return rsCommand1.rows_;
+}
+
+} // namespace report

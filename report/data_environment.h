@@ -1,0 +1,48 @@
+#pragma once
+// The report's data source: a connection of its own to the address book and
+// one command whose rows stay as they were read until they are closed.
+
+#include "connection.h"
+#include "contact_snapshot.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace report {
+
+// The address book file in the program's folder, whatever the working
+// directory: the report shows the same book as the main window.
+class ReportConnection {
+public:
+    explicit ReportConnection(QString programFolder) : folder_(std::move(programFolder)) {}
+    QString databasePath() const;
+
+private:
+    QString folder_;
+};
+
+// The command's rows: closed until the command runs, open until Close.
+class ReportRecordset {
+public:
+    int State() const { return rows_ ? store::adStateOpen : store::adStateClosed; }
+    void Close() { rows_.reset(); }
+
+private:
+    friend class DataEnvironment1;
+    std::shared_ptr<const store::ContactSnapshot> rows_;
+};
+
+class DataEnvironment1 {
+public:
+    explicit DataEnvironment1(QString programFolder) : AppointmentConnection(std::move(programFolder)) {}
+
+    // Runs the command when rsCommand1 is closed and gives its rows; the
+    // open snapshot otherwise. Throws store::StoreError.
+    std::shared_ptr<const store::ContactSnapshot> Command1();
+
+    const ReportConnection AppointmentConnection;
+    ReportRecordset rsCommand1;
+};
+
+} // namespace report

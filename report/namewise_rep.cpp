@@ -1,0 +1,89 @@
+#include "namewise_rep.h"
+
+#include "data_environment.h"
+#include "report_preview.h"
+
+#include <QLocale>
+
+namespace report {
+namespace {
+
+Control label(const char *name, QRect box, const char *caption, qreal points = 8.25, bool bold = false)
+{
+    return {name, ControlKind::Label, box, caption, {}, points, bold, false};
+}
+
+Control textBox(const char *name, QRect box, const char *column, bool grows = false)
+{
+    return {name, ControlKind::TextBox, box, {}, column, 8.25, false, grows};
+}
+
+Control line(const char *name, int left, int top, int width)
+{
+    return {name, ControlKind::Line, QRect(left, top, width, 0), {}, {}, 8.25, false, false};
+}
+
+ReportDesign design()
+{
+    ReportDesign d{7920, 1440, {}};
+    d.sections.push_back({"Section4", SectionKind::ReportHeader, 345, {
+        label("Label1", {1872, 0, 2880, 285}, "Zendrel", 12, true),
+        label("Label2", {5616, 0, 2010, 285}, ""),
+    }});
+    d.sections.push_back({"Section2", SectionKind::PageHeader, 465, {
+        label("Label4", {0, 0, 1440, 288}, "Name", 9.75, true),
+        label("Label5", {1440, 0, 1440, 288}, "Address", 9.75, true),
+        label("Label6", {3456, 0, 1305, 432}, "Home/ Work/ Mobile Phone", 8.25, true),
+        label("Label7", {4896, 0, 1728, 432}, "Email id /Web site URL", 9.75, true),
+        line("Line1", 0, 0, 7776),
+        line("Line2", 0, 432, 7776),
+    }});
+    d.sections.push_back({"Section1", SectionKind::Detail, 1455, {
+        textBox("Text1", {0, 0, 1728, 288}, "fvq_zd_name", true),
+        textBox("Text2", {1728, 0, 2016, 288}, "fvq_zd_ad1"),
+        textBox("Text3", {1728, 288, 2016, 288}, "fvq_zd_ad2"),
+        textBox("Text4", {1728, 576, 2016, 288}, "fvq_zd_city"),
+        textBox("Text5", {1728, 864, 2016, 288}, "fvq_zd_state"),
+        textBox("Text6", {1728, 1152, 2016, 288}, "fvq_zd_zip"),
+        textBox("Text7", {3744, 0, 1140, 300}, "fvq_zd_country_code"),
+        textBox("Text8", {3744, 288, 1152, 288}, "fvq_zd_home_no"),
+        textBox("Text9", {3744, 576, 1152, 288}, "fvq_zd_work_no"),
+        textBox("Text10", {3744, 864, 1155, 279}, "fvq_zd_mobile"),
+        textBox("Text11", {4896, 0, 2880, 288}, "fvq_zd_email", true),
+        textBox("Text12", {4896, 288, 2880, 285}, "fvq_zd_url", true),
+        line("Line3", 0, 1440, 7920),
+    }});
+    d.sections.push_back({"Section3", SectionKind::PageFooter, 15, {}});
+    d.sections.push_back({"Section5", SectionKind::ReportFooter, 45, {}});
+    return d;
+}
+
+} // namespace
+
+Namewise_rep::Namewise_rep(DataEnvironment1 &dataSource) : data_(dataSource), design_(design()) {}
+
+Namewise_rep::~Namewise_rep() = default;
+
+QPageSize Namewise_rep::defaultPaper()
+{
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+}
+
+void Namewise_rep::Refresh()
+{
+    layout_ = std::make_shared<const Layout>(design_, data_.Command1(), defaultPaper());
+    if (preview_)
+        preview_->showPages(layout_);
+}
+
+void Namewise_rep::Show()
+{
+    if (!preview_)
+        preview_ = std::make_unique<ReportPreview>();
+    preview_->showPages(layout_);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+} // namespace report

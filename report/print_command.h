@@ -1,0 +1,35 @@
+#pragma once
+// The click of "Print Zendrel": today's date into the report, the rows read
+// afresh, and the one preview window shown.
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace report {
+
+class DataEnvironment1;
+class Namewise_rep;
+
+class PrintCommand {
+public:
+    // The report reads Zendrel.mdb in this folder.
+    explicit PrintCommand(QString programFolder);
+    ~PrintCommand();
+
+    // A failure to read the address book is shown in a plain message.
+    void run();
+    // The preview window; null before the first report was shown.
+    QWidget *preview() const;
+    // Null before the first run.
+    Namewise_rep *report() const { return report_.get(); }
+
+private:
+    QString folder_;
+    std::unique_ptr<DataEnvironment1> dataEnvironment_;
+    std::unique_ptr<Namewise_rep> report_;
+};
+
+} // namespace report

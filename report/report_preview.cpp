@@ -1,0 +1,164 @@
+#include "report_preview.h"
+
+#include "banded_report.h"
+#include "look.h"
+#include "message_boxes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace report {
+namespace {
+constexpr int kGap = 12; // pixels of grey around the page
+constexpr qreal kTwipsPerPixel = 15;
+} // namespace
+
+PageView::PageView(QWidget *parent) : QWidget(parent) {}
+
+void PageView::showPage(std::shared_ptr<const Layout> pages, int page, qreal zoom)
+{
+    pages_ = std::move(pages);
+    page_ = page;
+    zoom_ = zoom;
+    painted_ = QPixmap();
+    resize(sizeHint());
+    update();
+}
+
+QSize PageView::pagePixels() const
+{
+    if (!pages_)
+        return {};
+    const QSize twips = pages_->paperTwips();
+    return QSize(qRound(twips.width() * zoom_ / kTwipsPerPixel), qRound(twips.height() * zoom_ / kTwipsPerPixel));
+}
+
+QSize PageView::sizeHint() const { return pagePixels() + QSize(2 * kGap, 2 * kGap); }
+
+void PageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().dark());
+    if (!pages_)
+        return;
+    if (painted_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        painted_ = QPixmap(pagePixels() * ratio);
+        painted_.setDevicePixelRatio(ratio);
+        painted_.fill(Qt::white);
+        QPainter page(&painted_);
+        page.setRenderHint(QPainter::Antialiasing);
+        page.scale(zoom_ / kTwipsPerPixel, zoom_ / kTwipsPerPixel);
+        pages_->paint(page, page_);
+    }
+    painter.drawPixmap(kGap, kGap, painted_);
+}
+
+ReportPreview::ReportPreview()
+    : firstButton(new QPushButton(QStringLiteral("|<"))),
+      previousButton(new QPushButton(QStringLiteral("<"))),
+      nextButton(new QPushButton(QStringLiteral(">"))),
+      lastButton(new QPushButton(QStringLiteral(">|"))),
+      pageLabel(new QLabel),
+      zoomBox(new QComboBox),
+      printButton(new QPushButton(QStringLiteral("&Print..."))),
+      exportButton(new QPushButton(QStringLiteral("&Export PDF..."))),
+      scrollArea(new QScrollArea),
+      pageView(new PageView)
+{
+    setWindowTitle(QStringLiteral("DataReport1"));
+    setWindowIcon(ui::programIcon());
+    firstButton->setShortcut(Qt::CTRL | Qt::Key_Home);
+    previousButton->setShortcut(Qt::Key_PageUp);
+    nextButton->setShortcut(Qt::Key_PageDown);
+    lastButton->setShortcut(Qt::CTRL | Qt::Key_End);
+    for (int percent : {50, 75, 100, 150, 200})
+        zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    zoomBox->setCurrentIndex(2);
+
+    auto *tools = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{firstButton, previousButton, pageLabel, nextButton,
+                                                       lastButton, zoomBox, printButton, exportButton})
+        tools->addWidget(w);
+    tools->addStretch();
+    scrollArea->setWidget(pageView);
+    scrollArea->setAlignment(Qt::AlignHCenter);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(tools);
+    column->addWidget(scrollArea);
+    resize(ui::px(12240) + 2 * kGap + 60, 760);
+
+    connect(firstButton, &QPushButton::clicked, this, [this] { goTo(0); });
+    connect(previousButton, &QPushButton::clicked, this, [this] { goTo(page_ - 1); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { goTo(page_ + 1); });
+    connect(lastButton, &QPushButton::clicked, this, [this] { goTo(pages_ ? pages_->pageCount() - 1 : 0); });
+    connect(zoomBox, &QComboBox::currentIndexChanged, this, [this] { goTo(page_); });
+    connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
+    connect(exportButton, &QPushButton::clicked, this, &ReportPreview::exportToChosenFile);
+}
+
+void ReportPreview::showPages(std::shared_ptr<const Layout> pages)
+{
+    pages_ = std::move(pages);
+    goTo(page_);
+}
+
+qreal ReportPreview::zoom() const { return zoomBox->currentData().toReal(); }
+
+void ReportPreview::goTo(int page)
+{
+    const int count = pages_ ? pages_->pageCount() : 0;
+    page_ = std::clamp(page, 0, std::max(0, count - 1));
+    pageLabel->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(count));
+    firstButton->setEnabled(page_ > 0);
+    previousButton->setEnabled(page_ > 0);
+    nextButton->setEnabled(page_ < count - 1);
+    lastButton->setEnabled(page_ < count - 1);
+    pageView->showPage(pages_, page_, zoom());
+}
+
+std::optional<QString> ReportPreview::exportPdf(const QString &path) const { return pages_->writePdf(path); }
+
+void ReportPreview::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pages_->paper(), QPageLayout::Portrait, QMarginsF()));
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pages_->pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Paper chosen in the dialog gets pages of its own length.
+    std::shared_ptr<const Layout> pages = pages_;
+    const QPageSize chosen = printer.pageLayout().pageSize();
+    if (!chosen.isEquivalentTo(pages_->paper()))
+        pages = std::make_shared<const Layout>(pages_->design(), pages_->rows(), chosen);
+    const int last = pages->pageCount() - 1;
+    const int from = printer.fromPage() > 0 ? std::min(printer.fromPage() - 1, last) : 0;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
+    if (!pages->print(printer, from, to))
+        ui::plain(this, QStringLiteral("The report could not be printed: the printer did not start. Nothing was printed."));
+}
+
+void ReportPreview::exportToChosenFile()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export to PDF"),
+                                                      QDir::home().filePath(QStringLiteral("Zendrel.pdf")),
+                                                      QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (auto problem = exportPdf(path))
+        ui::plain(this, QStringLiteral("The report could not be written to %1: %2\nNo file was written; a file already there was kept.")
+                            .arg(QDir::toNativeSeparators(path), *problem));
+}
+
+} // namespace report

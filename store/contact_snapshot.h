@@ -1,0 +1,41 @@
+#pragma once
+// Every row of the contact table, all columns, read at one moment and kept
+// in memory: what the printed contact list shows, unchanged by later saves
+// and deletes.
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+class ContactSnapshot {
+public:
+    // The report's command: every column of every row, by name.
+    static constexpr char kCommandSql[] = "select * from zendrel\r\norder by fvq_zd_name\r\n";
+
+    // Reads the address book file at `path`, opened read-only, and puts the
+    // rows in the contact list's name order. Throws StoreError.
+    explicit ContactSnapshot(const std::string &path);
+
+    size_t size() const { return order_.size(); }
+    // The column with this name, compared without regard to case; -1 when
+    // the table has none.
+    int column(std::string_view name) const;
+    // The value of row `row` (in name order); a Null reads as empty.
+    std::string_view cell(size_t row, int column) const;
+    QString text(size_t row, int column) const;
+
+private:
+    std::string_view stored(uint32_t row, int column) const;
+
+    std::vector<std::string> columns_;
+    std::string values_;         // every cell, one after another
+    std::vector<size_t> starts_; // where each cell begins; one more at the end
+    std::vector<uint32_t> order_; // stored row of each row in name order
+};
+
+} // namespace store
