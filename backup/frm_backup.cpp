@@ -5,8 +5,8 @@
 #include "frm_changedir.h"
 #include "look.h"
 #include "message_boxes.h"
-#include "placed.h"
 #include "progress_pulse.h"
+#include "window_parts.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -19,32 +19,47 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <tuple>
+
+namespace {
+
+using PathGroup = std::tuple<QGroupBox *, QLabel *, QLabel *, QLineEdit *, QPushButton *, QPushButton *>;
+
+// The backup and the restore group share one design: a heading, a caption, a
+// path box with its Browse button and the command; the restore group's
+// controls sit `shift` twips lower in their frame.
+PathGroup pathGroup(QWidget *parent, const QString &title, QRect frameTwips, int shift, const QString &heading,
+                    const QString &caption, const QString &command)
+{
+    auto *frame = placed(new QGroupBox(title, parent), frameTwips.x(), frameTwips.y(), frameTwips.width(),
+                         frameTwips.height());
+    return {frame, placed(new QLabel(heading, frame), 1200, 240 + shift, 3135, 255),
+            placed(new QLabel(caption, frame), 240, 480 + shift, 4335, 375),
+            placed(new QLineEdit(frame), 240, 840 + shift, 3735, 375),
+            placed(new QPushButton(QStringLiteral("Browse"), frame), 4080, 840 + shift, 1335, 375),
+            placed(new QPushButton(command, frame), 2040, 1440 + shift, 1335, 375)};
+}
+
+} // namespace
+
 frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       store_(store)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Backup Form"));
-    setWindowIcon(ui::programIcon());
-    setFont(ui::sansSerif());
+    setUpWindow(this, QStringLiteral("Backup Form"));
 
     Frame1 = placed(new QGroupBox(this), 120, 0, 6255, 5175);
 
-    Frame3 = placed(new QGroupBox(QStringLiteral("Backup"), Frame1), 240, 240, 5775, 1935);
-    Label1 = placed(new QLabel(QStringLiteral("This Option Will BackUp Your DataBase"), Frame3), 1200, 240, 3135, 255);
-    Label3 = placed(new QLabel(QStringLiteral("Distination DataBase"), Frame3), 240, 480, 4335, 375);
-    txt_destname = placed(new QLineEdit(Frame3), 240, 840, 3735, 375);
-    cmd_browse_backup = placed(new QPushButton(QStringLiteral("Browse"), Frame3), 4080, 840, 1335, 375);
-    cmd_backup = placed(new QPushButton(QStringLiteral("BackUp Now....."), Frame3), 2040, 1440, 1335, 375);
-
-    Frame2 = placed(new QGroupBox(QStringLiteral("Restore"), Frame1), 210, 2280, 5775, 2055);
-    Label2 = placed(new QLabel(QStringLiteral("This Option Will Restore Your DataBase"), Frame2), 1200, 360, 3135, 255);
-    Label4 = placed(new QLabel(QStringLiteral("Source DataBase"), Frame2), 240, 600, 4335, 375);
-    // Any length: a path picked in the picker arrives whole.
-    txt_restore = placed(new QLineEdit(Frame2), 240, 960, 3735, 375);
-    cmd_browse_restore = placed(new QPushButton(QStringLiteral("Browse"), Frame2), 4080, 960, 1335, 375);
-    cmd_restore = placed(new QPushButton(QStringLiteral("Restore"), Frame2), 2040, 1560, 1335, 375);
+    std::tie(Frame3, Label1, Label3, txt_destname, cmd_browse_backup, cmd_backup) =
+        pathGroup(Frame1, QStringLiteral("Backup"), {240, 240, 5775, 1935}, 0,
+                  QStringLiteral("This Option Will BackUp Your DataBase"), QStringLiteral("Distination DataBase"),
+                  QStringLiteral("BackUp Now....."));
+    // The source box takes a path of any length: a picked path arrives whole.
+    std::tie(Frame2, Label2, Label4, txt_restore, cmd_browse_restore, cmd_restore) =
+        pathGroup(Frame1, QStringLiteral("Restore"), {210, 2280, 5775, 2055}, 120,
+                  QStringLiteral("This Option Will Restore Your DataBase"), QStringLiteral("Source DataBase"),
+                  QStringLiteral("Restore"));
 
     Command1 = placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 2280, 4440, 1335, 375);
     prog_save = placed(new QProgressBar(Frame1), 1440, 4800, 3255, 255);
@@ -55,12 +70,7 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
     pulse = new ui::ProgressPulse(prog_save, Timer, this);
 
     // The restore group comes first although it stands lower.
-    setTabOrder(txt_restore, cmd_browse_restore);
-    setTabOrder(cmd_browse_restore, cmd_restore);
-    setTabOrder(cmd_restore, txt_destname);
-    setTabOrder(txt_destname, cmd_browse_backup);
-    setTabOrder(cmd_browse_backup, cmd_backup);
-    setTabOrder(cmd_backup, Command1);
+    focusOrder({txt_restore, cmd_browse_restore, cmd_restore, txt_destname, cmd_browse_backup, cmd_backup, Command1});
     txt_restore->setFocus();
 
     connect(cmd_backup, &QPushButton::clicked, this, &frm_backup::cmd_backup_Click);

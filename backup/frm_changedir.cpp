@@ -4,7 +4,7 @@
 #include "frm_backup.h"
 #include "look.h"
 #include "message_boxes.h"
-#include "placed.h"
+#include "window_parts.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -59,10 +59,7 @@ frm_changedir *frm_changedir::showFor(frm_backup *target, bool restoreMode)
 
 frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Change Directories"));
-    setWindowIcon(ui::programIcon());
-    setFont(ui::sansSerif());
+    setUpWindow(this, QStringLiteral("Change Directories"));
 
     Frame1 = placed(new QGroupBox(this), 120, 120, 4935, 4695);
     Label1 = placed(new QLabel(QStringLiteral("Enter or select a destination directory"), Frame1), 840, 360, 3135, 255);
@@ -94,11 +91,7 @@ frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
     for (const QString &root : volumeRoots())
         Drive1->addItem(QDir::toNativeSeparators(root), root);
 
-    setTabOrder(Dir1, Drive1);
-    setTabOrder(Drive1, txt_destname);
-    setTabOrder(txt_destname, cmd_ok);
-    setTabOrder(cmd_ok, cmd_cancel);
-    setTabOrder(cmd_cancel, File1);
+    focusOrder({Dir1, Drive1, txt_destname, cmd_ok, cmd_cancel, File1});
     Dir1->setFocus();
 
     resize(ui::px(5205), ui::px(5010));
