@@ -106,6 +106,11 @@ frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
     connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex &index) {
         setFolder(folders_->filePath(index));
     });
+    // The folders above the current one load in the background; keep it in sight as they arrive.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (folder_.startsWith(loaded))
+            Dir1->scrollTo(folders_->index(folder_), QAbstractItemView::PositionAtCenter);
+    });
     connect(File1, &QListView::clicked, this, &frm_changedir::File1_Click);
     connect(cmd_ok, &QPushButton::clicked, this, &frm_changedir::cmd_ok_Click);
     connect(cmd_cancel, &QPushButton::clicked, this, &frm_changedir::cmd_cancel_Click);
@@ -129,7 +134,7 @@ void frm_changedir::showFolder(const QString &path)
     for (QModelIndex open = here; open.isValid(); open = open.parent())
         Dir1->expand(open);
     Dir1->setCurrentIndex(here);
-    Dir1->scrollTo(here);
+    Dir1->scrollTo(here, QAbstractItemView::PositionAtCenter);
     File1->setRootIndex(files_->setRootPath(folder_));
 }
 

@@ -104,6 +104,12 @@ void backupDatabase(const Database &live, const QString &destination)
     } catch (const StoreError &e) {
         fail(writeFailure(e, destination), e.code());
     }
+    // A temporary file is private to its owner; the backup gets the rights
+    // of the file it replaces, or those of an ordinary new file.
+    QFile::setPermissions(partial.fileName(),
+                          target.exists() ? target.permissions()
+                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                                | QFile::ReadGroup | QFile::ReadOther);
     std::error_code error;
     std::filesystem::rename(fsPath(partial.fileName()), fsPath(destination), error);
     if (error)

@@ -71,7 +71,14 @@ private slots:
         QTemporaryDir target;
         const QString dest = target.filePath("Zendrel.mdb");
         writeFile(dest, "an older file at that place");
+        const auto rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(dest, rights));
         backupDatabase(book.cn().database(), dest);
+        QCOMPARE(QFile::permissions(dest), rights);
+        const QString fresh = target.filePath("New.mdb");
+        backupDatabase(book.cn().database(), fresh);
+        QVERIFY(QFile::permissions(fresh) & QFile::ReadOther); // not left private like a temporary file
+        QVERIFY(QFile::remove(fresh));
 
         QCOMPARE(testing::dumpFile(dest).size(), 3);
         QCOMPARE(testing::dumpFile(dest), file.dump());
