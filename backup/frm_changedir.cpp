@@ -18,6 +18,8 @@
 #include <QStorageInfo>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<frm_changedir> &openPicker()
