@@ -62,9 +62,11 @@ int64_t TestBook::addNamed(const QString &name, const QString &city) const
                 {column::updated, "2024-03-05"}});
 }
 
-QStringList TestBook::dump() const
+QStringList TestBook::dump() const { return dumpFile(path()); }
+
+QStringList dumpFile(const QString &path)
 {
-    store::Database db(path().toStdString(), store::Database::Mode::ReadOnly);
+    store::Database db(path.toStdString(), store::Database::Mode::ReadOnly);
     store::Statement all(db, "select * from zendrel order by rowid");
     QStringList rows;
     while (all.step()) {

@@ -33,5 +33,7 @@ private:
 };
 
 QString schemaText();
+// Every row of the contact table in any address book file, as dump() gives them.
+QStringList dumpFile(const QString &path);
 
 } // namespace testing

@@ -1,0 +1,138 @@
+#include "frm_backup.h"
+
+#include "appointments_class.h"
+#include "database_copy.h"
+#include "frm_changedir.h"
+#include "look.h"
+#include "message_boxes.h"
+#include "progress_pulse.h"
+#include "window_parts.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <tuple>
+
+namespace {
+
+using PathGroup = std::tuple<QGroupBox *, QLabel *, QLabel *, QLineEdit *, QPushButton *, QPushButton *>;
+
+// The backup and the restore group share one design: a heading, a caption, a
+// path box with its Browse button and the command; the restore group's
+// controls sit `shift` twips lower in their frame.
+PathGroup pathGroup(QWidget *parent, const QString &title, QRect frameTwips, int shift, const QString &heading,
+                    const QString &caption, const QString &command)
+{
+    auto *frame = placed(new QGroupBox(title, parent), frameTwips.x(), frameTwips.y(), frameTwips.width(),
+                         frameTwips.height());
+    return {frame, placed(new QLabel(heading, frame), 1200, 240 + shift, 3135, 255),
+            placed(new QLabel(caption, frame), 240, 480 + shift, 4335, 375),
+            placed(new QLineEdit(frame), 240, 840 + shift, 3735, 375),
+            placed(new QPushButton(QStringLiteral("Browse"), frame), 4080, 840 + shift, 1335, 375),
+            placed(new QPushButton(command, frame), 2040, 1440 + shift, 1335, 375)};
+}
+
+} // namespace
+
+frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      store_(store)
+{
+    setUpWindow(this, QStringLiteral("Backup Form"));
+
+    Frame1 = placed(new QGroupBox(this), 120, 0, 6255, 5175);
+
+    std::tie(Frame3, Label1, Label3, txt_destname, cmd_browse_backup, cmd_backup) =
+        pathGroup(Frame1, QStringLiteral("Backup"), {240, 240, 5775, 1935}, 0,
+                  QStringLiteral("This Option Will BackUp Your DataBase"), QStringLiteral("Distination DataBase"),
+                  QStringLiteral("BackUp Now....."));
+    // The source box takes a path of any length: a picked path arrives whole.
+    std::tie(Frame2, Label2, Label4, txt_restore, cmd_browse_restore, cmd_restore) =
+        pathGroup(Frame1, QStringLiteral("Restore"), {210, 2280, 5775, 2055}, 120,
+                  QStringLiteral("This Option Will Restore Your DataBase"), QStringLiteral("Source DataBase"),
+                  QStringLiteral("Restore"));
+
+    Command1 = placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 2280, 4440, 1335, 375);
+    prog_save = placed(new QProgressBar(Frame1), 1440, 4800, 3255, 255);
+    prog_save->setTextVisible(false);
+    Timer = new QTimer(this);
+    Timer->setInterval(600);
+    Timer->start();
+    pulse = new ui::ProgressPulse(prog_save, Timer, this);
+
+    // The restore group comes first although it stands lower.
+    focusOrder({txt_restore, cmd_browse_restore, cmd_restore, txt_destname, cmd_browse_backup, cmd_backup, Command1});
+    txt_restore->setFocus();
+
+    connect(cmd_backup, &QPushButton::clicked, this, &frm_backup::cmd_backup_Click);
+    connect(cmd_restore, &QPushButton::clicked, this, &frm_backup::cmd_restore_Click);
+    connect(cmd_browse_backup, &QPushButton::clicked, this, [this] { frm_changedir::showFor(this, false); });
+    connect(cmd_browse_restore, &QPushButton::clicked, this, [this] { frm_changedir::showFor(this, true); });
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+
+    load();
+}
+
+void frm_backup::load()
+{
+    resize(ui::px(6570), ui::px(5370));
+    // No place of its own: the top left corner of the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().topLeft());
+    pulse->prepare(10, 100);
+}
+
+void frm_backup::closeEvent(QCloseEvent *event)
+{
+    Timer->stop();
+    QWidget::closeEvent(event);
+}
+
+void frm_backup::cmd_backup_Click()
+{
+    if (txt_destname->text().isEmpty()) {
+        ui::information(this, QStringLiteral("Slect destination file"), QStringLiteral("information"));
+        return;
+    }
+    try {
+        store::backupDatabase(store_.cn().database(), txt_destname->text());
+    } catch (const store::StoreError &e) {
+        ui::plain(this, QStringLiteral("%1\n\nNo backup was made. The address book and any file already at that "
+                                       "place are unchanged.")
+                            .arg(QString::fromStdString(e.what())));
+        return;
+    }
+    pulse->start();
+    txt_destname->clear();
+}
+
+void frm_backup::cmd_restore_Click()
+{
+    // The picker, when open, now fills the source box; none is made for this.
+    if (frm_changedir *picker = frm_changedir::current())
+        picker->File1->show();
+    if (txt_restore->text().isEmpty()) {
+        ui::information(this, QStringLiteral("Select Restore File"));
+        return;
+    }
+    try {
+        store::restoreDatabase(store_.cn().database(), txt_restore->text());
+        pulse->start();
+        txt_restore->clear();
+        emit restored();
+    } catch (const store::StoreError &e) {
+        ui::plain(this, QStringLiteral("%1\n\nNothing was restored. The address book is unchanged.")
+                            .arg(QString::fromStdString(e.what())));
+    }
+    txt_restore->selectAll();
+    txt_restore->setFocus();
+}

@@ -1,0 +1,251 @@
+#include "appointments_class.h"
+#include "contact_table.h"
+#include "database_copy.h"
+#include "test_book.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace store;
+using testing::TestBook;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A contact saved through the program's own connection, as Save does.
+void saveThrough(AppointmentsClass &book, const QString &name)
+{
+    Recordset rs;
+    rs.Open(contacts::byName(name), book.cn());
+    rs.AddNew();
+    rs.setField(contacts::column::name, name);
+    rs.setField(contacts::column::city, "Bergen");
+    rs.Update();
+    rs.Close();
+}
+
+QStringList namesThrough(AppointmentsClass &book)
+{
+    Recordset rs;
+    rs.Open(contacts::names(), book.cn());
+    QStringList names;
+    for (; !rs.Eof(); rs.MoveNext())
+        names << *rs.field(contacts::column::name);
+    return names;
+}
+
+} // namespace
+
+class TestDatabaseCopy : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupCopiesEveryContactWhileTheBookIsOpen()
+    {
+        TestBook file;
+        file.addNamed("ANNA");
+        file.addNamed("BOB");
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        saveThrough(book, "CARL");
+
+        QTemporaryDir target;
+        const QString dest = target.filePath("Zendrel.mdb");
+        writeFile(dest, "an older file at that place");
+        const auto rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(dest, rights));
+        backupDatabase(book.cn().database(), dest);
+        QCOMPARE(QFile::permissions(dest), rights);
+        const QString fresh = target.filePath("New.mdb");
+        backupDatabase(book.cn().database(), fresh);
+        QVERIFY(QFile::permissions(fresh) & QFile::ReadOther); // not left private like a temporary file
+        QVERIFY(QFile::remove(fresh));
+
+        QCOMPARE(testing::dumpFile(dest).size(), 3);
+        QCOMPARE(testing::dumpFile(dest), file.dump());
+        QCOMPARE(checkRestoreSource(dest), std::nullopt);
+        QCOMPARE(entries(target.path()), QStringList{"Zendrel.mdb"}); // no temporary file left
+        // The book goes on working after the copy.
+        saveThrough(book, "DORA");
+        QCOMPARE(file.count(), 4);
+    }
+
+    void backupFailureLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("destination"); // relative to a temporary folder; "@" is the book itself
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "no/such/Zendrel.mdb" << "does not exist";
+        QTest::newRow("a folder") << "sub" << "is a folder";
+        QTest::newRow("the book itself") << "@" << "address book in use";
+    }
+    void backupFailureLeavesNothingBehind()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, reason);
+        TestBook file;
+        file.addNamed("ANNA");
+        const QByteArray before = readFile(file.path());
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        QVERIFY(QDir(file.folder()).mkdir("sub"));
+        writeFile(file.folder() + "/sub/keep.txt", "kept");
+        const QStringList present = entries(file.folder());
+
+        const QString dest = destination == "@" ? file.path() : file.folder() + '/' + destination;
+        try {
+            backupDatabase(book.cn().database(), dest);
+            QFAIL("the backup should have failed");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString(e.what()).contains(reason), e.what());
+        }
+        QCOMPARE(entries(file.folder()), present);
+        QCOMPARE(entries(file.folder() + "/sub"), QStringList{"keep.txt"});
+        QCOMPARE(readFile(file.path()), before);
+    }
+
+    void backupIntoAFolderWithoutPermission()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not bind the super-user");
+        TestBook file;
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        QTemporaryDir target;
+        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
+        try {
+            backupDatabase(book.cn().database(), target.filePath("Zendrel.mdb"));
+            QFAIL("the backup should have failed");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString(e.what()).contains("no permission"), e.what());
+        }
+        QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(entries(target.path()).isEmpty());
+    }
+
+    void restoreRefusesWhatIsNotAnAddressBook_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "missing" << "does not exist";
+        QTest::newRow("a folder") << "folder" << "is a folder";
+        QTest::newRow("text file") << "text" << "not a database file";
+        QTest::newRow("image renamed") << "image" << "not a database file";
+        QTest::newRow("empty file") << "empty" << "no contact table";
+        QTest::newRow("database without the table") << "other table" << "no contact table";
+        QTest::newRow("table of another shape") << "other shape" << "lacks the column(s) fvq_zd_Ad2";
+        QTest::newRow("damaged backup") << "damaged" << "damaged";
+        QTest::newRow("the book itself") << "itself" << "address book in use";
+    }
+    void restoreRefusesWhatIsNotAnAddressBook()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TestBook file;
+        file.addNamed("ANNA");
+        file.addNamed("BOB");
+        const QStringList before = file.dump();
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+
+        QTemporaryDir dir;
+        QString source = dir.filePath("Backup.mdb");
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("Backup.mdb"));
+        } else if (kind == "text") {
+            writeFile(source, "name,city\nEVE,Oslo\n");
+        } else if (kind == "image") {
+            writeFile(source, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(600, '\x7f'));
+        } else if (kind == "empty") {
+            writeFile(source, {});
+        } else if (kind == "other table" || kind == "other shape") {
+            Database db(source.toStdString(), Database::Mode::Create);
+            db.exec(kind == "other table" ? "create table people (name text)"
+                                          : "create table zendrel (fvq_zd_name text, fvq_zd_Ad1 text)");
+        } else if (kind == "damaged") {
+            TestBook big;
+            for (int i = 0; i < 300; ++i)
+                big.addNamed(QStringLiteral("PERSON %1").arg(i));
+            QByteArray bytes = readFile(big.path());
+            bytes.replace(4096, 2048, QByteArray(2048, '\xEE')); // a page of the table overwritten
+            writeFile(source, bytes);
+        } else if (kind == "itself") {
+            source = file.path();
+        }
+
+        const std::optional<QString> problem = checkRestoreSource(source);
+        if (kind != "itself") {
+            QVERIFY(problem.has_value());
+            QVERIFY2(problem->contains(reason), qPrintable(*problem));
+        }
+        try {
+            restoreDatabase(book.cn().database(), source);
+            QFAIL("the restore should have failed");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString(e.what()).contains(reason), e.what());
+        }
+        QCOMPARE(file.dump(), before);
+        QCOMPARE(namesThrough(book), (QStringList{"ANNA", "BOB"}));
+    }
+
+    void restoreReplacesTheContentsOfTheOpenBook()
+    {
+        TestBook file;
+        file.addNamed("ANNA");
+        file.addNamed("BOB");
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+
+        TestBook backup("Backup.mdb");
+        backup.addNamed("XAVER");
+        backup.addNamed("YVONNE");
+        backup.addNamed("ZORRO");
+        const QStringList wanted = backup.dump();
+        restoreDatabase(book.cn().database(), backup.path());
+
+        QCOMPARE(file.dump(), wanted);
+        QCOMPARE(backup.dump(), wanted);
+        QCOMPARE(namesThrough(book), (QStringList{"XAVER", "YVONNE", "ZORRO"}));
+        saveThrough(book, "ANNA"); // the connection writes on as before
+        QCOMPARE(file.count(), 4);
+    }
+
+    void restoreFromAWriteAheadLogSourceKeepsTheBookInItsJournalMode()
+    {
+        TestBook file;
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        TestBook backup("Backup.mdb");
+        backup.addNamed("XAVER");
+        {
+            Database db(backup.path().toStdString(), Database::Mode::ReadWrite);
+            db.exec("pragma journal_mode = wal");
+        }
+        restoreDatabase(book.cn().database(), backup.path());
+        saveThrough(book, "YVONNE");
+        QCOMPARE(file.count(), 2);
+        QVERIFY(!QFile::exists(file.path() + "-wal"));
+        QCOMPARE(readFile(file.path()).mid(18, 2), QByteArray("\x01\x01", 2)); // rollback journal
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseCopy)
+#include "test_database_copy.moc"
