@@ -1,6 +1,8 @@
 #include "frm_appointment.h"
 
 #include "contact_list_model.h"
+#include "frm_backup.h"
+#include "print_command.h"
 #include "contact_table.h"
 #include "launcher.h"
 #include "look.h"
@@ -93,7 +95,10 @@ frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
     setTabOrderChain();
 }
 
-frm_appointment::~frm_appointment() = default;
+frm_appointment::~frm_appointment()
+{
+    delete backupWindow_; // it works on this window's store
+}
 
 void frm_appointment::createControls()
 {
@@ -245,8 +250,8 @@ void frm_appointment::createConnections()
     connect(Cmd_Psave, &QPushButton::clicked, this, &frm_appointment::Cmd_Psave_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::cmdRefrsh_Click);
-    connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::reportRequested);
-    connect(Backup, &QPushButton::clicked, this, &frm_appointment::backupRequested);
+    connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
+    connect(Backup, &QPushButton::clicked, this, &frm_appointment::Backup_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
     connect(addlinfo, &QPlainTextEdit::textChanged, this, &frm_appointment::limitAddlinfo);
     connect(LV_Appoint->header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -639,6 +644,30 @@ void frm_appointment::limitAddlinfo()
     const QSignalBlocker quiet(addlinfo);
     addlinfo->setPlainText(text.left(kAddlInfoLimit));
     addlinfo->moveCursor(QTextCursor::End);
+}
+
+frm_backup *frm_appointment::backupWindow() const { return backupWindow_; }
+
+void frm_appointment::Backup_Click()
+{
+    if (!backupWindow_) {
+        backupWindow_ = new frm_backup(*appointments_);
+        // A restore replaced the contacts: show the ones now stored.
+        connect(backupWindow_, &frm_backup::restored, this, [this] {
+            list_values();
+            patieName();
+        });
+    }
+    backupWindow_->show();
+    backupWindow_->raise();
+    backupWindow_->activateWindow();
+}
+
+void frm_appointment::cmd_report_Click()
+{
+    if (!print_)
+        print_ = std::make_unique<report::PrintCommand>(appointments_->programFolder());
+    print_->run();
 }
 
 void frm_appointment::Label6_Click() { ui::launch(QUrl::fromUserInput(QString::fromLatin1(kHomePage))); }

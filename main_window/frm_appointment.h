@@ -4,6 +4,7 @@
 
 #include "appointments_class.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,8 @@ class QStringListModel;
 class QTimer;
 class QTreeView;
 class ContactListModel;
+class frm_backup;
+namespace report { class PrintCommand; }
 namespace ui { class ProgressPulse; }
 
 class frm_appointment : public QWidget {
@@ -71,10 +74,9 @@ public:
     QMenu *mnuDel;
     QAction *mnuEdit, *mnuDelt;
 
-signals:
-    // The commands that open other windows; the program wires them.
-    void backupRequested();
-    void reportRequested();
+    // The open backup and restore window, if any; the report's handler.
+    frm_backup *backupWindow() const;
+    report::PrintCommand *printCommand() const { return print_.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +94,8 @@ private:
     void Cmd_Psave_Click();
     void cmdRefrsh_Click();
     void DTP_sel_date_Change();
+    void Backup_Click();
+    void cmd_report_Click();
     void Label6_Click();
     void Command2_Click();
     void limitAddlinfo();
@@ -110,4 +114,6 @@ private:
     ContactListModel *list_;
     QStringListModel *names_;
     ui::ProgressPulse *pulse_;
+    QPointer<frm_backup> backupWindow_;
+    std::unique_ptr<report::PrintCommand> print_;
 };
