@@ -148,6 +148,11 @@ void frm_appointment::createControls()
     Label6->setCursor(ui::handCursor());
     Label6->setToolTip(tr("Click here to View our Home Page"));
 
+    // Labels and pictures are drawn on their container, beneath the boxes
+    // and frames that overlap them.
+    for (QLabel *l : Frame1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        l->lower();
+
     mnuDel = new QMenu(tr("Delet"), this);
     mnuEdit = mnuDel->addAction(tr("Edit"));
     mnuDelt = mnuDel->addAction(tr("Delete"));

@@ -32,7 +32,7 @@ class frm_appointment : public QWidget {
     Q_OBJECT
 public:
     static constexpr char kAddNew[] = "Add New";
-    static constexpr char kHomePage[] = "www.zendrel.example";
+    static constexpr char kHomePage[] = "zendrel.example";
     static const QString kPaymentAddress;
     static const QString kPaymentPrompt;
 

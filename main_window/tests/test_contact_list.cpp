@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -167,6 +168,33 @@ private slots:
         w.mnuDelt->trigger();
         QCOMPARE(w.Cmb_Patie_Name->findText("ANNA"), -1); // the choices are refilled
         QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
+    }
+
+    void aFillThatFailsKeepsTheRowsReadBeforeIt()
+    {
+        WindowFixture f;
+        {
+            store::Database db(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+            db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                    "insert into zendrel (fvq_zd_name, fvq_zd_Ad1) select printf('P%05d', i), "
+                    "printf('%.200c', 'x') from n");
+        }
+        // Garbage over pages in the second half of the file: the table's
+        // later pages can no longer be read.
+        QFile file(f.book.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        file.seek(size / 2 / 4096 * 4096);
+        file.write(QByteArray(int(size / 4), '\xA5'));
+        file.close();
+
+        QVERIFY(f.open());
+        QVERIFY(!f.boxes.empty());
+        QCOMPARE(f.boxes.back().kind, ui::BoxKind::Plain);
+        QCOMPARE(f.boxes.back().title, QString("Zendrel"));
+        QVERIFY(f.boxes.back().text.contains("malformed"));
+        const int listed = f.w().LV_Appoint->model()->rowCount();
+        QVERIFY2(listed > 0 && listed < 3000, qPrintable(QString::number(listed)));
     }
 
     void listsMoreRowsThanASixteenBitCounter()

@@ -132,7 +132,8 @@ private slots:
         QTest::mouseClick(f.w().Label6, Qt::LeftButton);
         QTest::mouseClick(f.w().Label6, Qt::LeftButton);
         QCOMPARE(f.launched.size(), size_t(2));
-        QCOMPARE(f.launched[0].host(), QString("www.zendrel.example"));
+        QCOMPARE(f.launched[0].host(), QString("zendrel.example"));
+        QCOMPARE(f.w().Label6->text(), QString("zendrel.example"));
         QCOMPARE(f.launched[1], f.launched[0]);
     }
 
