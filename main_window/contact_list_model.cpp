@@ -93,3 +93,9 @@ int ContactListModel::firstAddedRow() const
     auto it = std::find(shown_.begin(), shown_.end(), nameOrder_.front());
     return int(it - shown_.begin());
 }
+
+size_t ContactListModel::memoryUsed() const
+{
+    return listing_.memoryUsed() +
+           (number_.capacity() + nameOrder_.capacity() + shown_.capacity()) * sizeof(uint32_t);
+}

@@ -33,6 +33,8 @@ public:
     int64_t rowid(int row) const;
     // The row that holds number 1, the first row the fill added; -1 when empty.
     int firstAddedRow() const;
+    // Bytes held for the rows: the listed text and the orders, for measuring.
+    size_t memoryUsed() const;
 
 private:
     void applySort();
