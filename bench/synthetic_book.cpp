@@ -103,12 +103,7 @@ BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed
     store::createDatabase(path, schemaText());
     store::Database db(path, store::Database::Mode::ReadWrite);
     // Filled the way an import would be: one prepared insert, one transaction.
-    std::string names, marks;
-    for (size_t c = 0; c < kColumns.size(); ++c) {
-        names += (c ? ", " : "") + std::string(kColumns[c]);
-        marks += (c ? ", ?" : "?") + std::to_string(c + 1);
-    }
-    store::Statement insert(db, "insert into zendrel (" + names + ") values (" + marks + ")");
+    store::Statement insert(db, insertStatement());
     store::Transaction transaction(db);
 
     SyntheticNames synthetic(rows);
