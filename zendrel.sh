@@ -2,6 +2,8 @@
 # Sets Zendrel up on Debian 12 and then runs it or its tests.
 #   ./zendrel.sh run    install what is missing, build, start the program
 #   ./zendrel.sh test   install what is missing, build, run every test headless
+#   ./zendrel.sh bench [--sizes N,N,...] [--runs R]
+#                       install what is missing, build, run the benchmark
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +23,13 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Qt wants a private runtime folder; root has none by default.
+private_runtime_folder() {
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j "$(nproc)"
@@ -35,15 +44,19 @@ run)
 test)
     install_missing "${packages[@]}" "${test_packages[@]}"
     build
-    # Qt wants a private runtime folder; root has none by default.
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    chmod 700 "$XDG_RUNTIME_DIR"
+    private_runtime_folder
     cd build
     ctest --output-on-failure --timeout 600
     ;;
+bench)
+    install_missing "${packages[@]}"
+    build
+    private_runtime_folder
+    shift
+    exec build/bin/zendrel_bench "$@"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench [benchmark options]" >&2
     exit 2
     ;;
 esac

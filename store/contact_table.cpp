@@ -19,6 +19,16 @@ Query byRowid(int64_t rowid)
     return {"select rowid, * from zendrel where rowid = ?1", {std::to_string(rowid)}, kTable};
 }
 
+std::string insertStatement()
+{
+    std::string names, marks;
+    for (size_t c = 0; c < kColumns.size(); ++c) {
+        names += (c ? ", " : "") + std::string(kColumns[c]);
+        marks += (c ? ", ?" : "?") + std::to_string(c + 1);
+    }
+    return "insert into zendrel (" + names + ") values (" + marks + ")";
+}
+
 std::optional<QString> checkShape(Database &db)
 {
     if (!db.hasTable(kTable))

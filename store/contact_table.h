@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace store::contacts {
@@ -49,6 +50,9 @@ Query names();
 Query byName(const QString &name);
 // The one row with this row id.
 Query byRowid(int64_t rowid);
+// Adds a row with all fourteen columns bound as ?1 to ?14 in the order of
+// kColumns: prepared once, it fills a new file in bulk.
+std::string insertStatement();
 
 // Whether the open file has the contact table with all its columns; a text
 // that says what is missing otherwise.

@@ -163,6 +163,28 @@ private slots:
         QVERIFY(file.dump().first().startsWith("BOB|"));
     }
 
+    void bulkInsertPutsEachValueInItsColumn()
+    {
+        TestBook file;
+        {
+            Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+            Statement insert(db, insertStatement());
+            insert.bind(1, std::string_view("BULK"));
+            for (size_t c = 1; c < kColumns.size(); ++c)
+                insert.bind(int(c) + 1, "value of " + std::string(kColumns[c]));
+            insert.step();
+        }
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        Recordset rs;
+        rs.Open(byName("bulk"), book.cn());
+        QVERIFY(!rs.Eof());
+        for (size_t c = 1; c < kColumns.size(); ++c) {
+            const std::string column(kColumns[c]);
+            QCOMPARE(rs.field(column), std::optional(QString::fromStdString("value of " + column)));
+        }
+    }
+
     void recordsetReportsNullAndUnknownColumns()
     {
         TestBook file;

@@ -1,0 +1,19 @@
+#pragma once
+// What SQLite alone takes, to measure the program against. The one place
+// outside the store that sends SQL of its own: it stands for no feature.
+
+#include "sqlite.h"
+
+#include <cstdint>
+
+namespace bench {
+
+// Steps over every row's listed columns (rowid and the seven texts of the
+// contact list) through the C API, touching each value without copying it.
+// Returns the bytes seen, so the work cannot be left out.
+int64_t stepListedColumns(const store::Database &db);
+
+// Steps over `select distinct fvq_zd_name from zendrel`; returns the bytes seen.
+int64_t stepDistinctNames(const store::Database &db);
+
+} // namespace bench

@@ -1,0 +1,266 @@
+// Measures Zendrel over address books of synthetic contacts and prints the
+// median of each figure, beside what SQLite alone takes for the same rows.
+//
+//   zendrel_bench [--sizes 10000,100000,1000000] [--runs 5] [--seed 6]
+
+#include "figures.h"
+#include "measuring_sticks.h"
+#include "synthetic_book.h"
+
+#include "contact_list_model.h"
+#include "contact_listing.h"
+#include "contact_table.h"
+#include "frm_appointment.h"
+#include "message_boxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using bench::Figures;
+using bench::seconds;
+using bench::Unit;
+
+struct Options {
+    std::vector<int64_t> sizes = {10'000, 100'000, 1'000'000};
+    int runs = 5;
+    uint64_t seed = 6;
+};
+
+[[noreturn]] void usage(const char *problem)
+{
+    std::fprintf(stderr, "%s\nusage: zendrel_bench [--sizes N,N,...] [--runs R] [--seed S]\n", problem);
+    std::exit(2);
+}
+
+Options parse(const QStringList &arguments)
+{
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString option = arguments[i];
+        if (option == "--help" || option == "-h")
+            usage("Measures Zendrel at each number of contacts and prints medians of several runs.");
+        if (i + 1 >= arguments.size())
+            usage("An option lacks its value.");
+        const QString value = arguments[++i];
+        bool ok = true;
+        if (option == "--sizes") {
+            options.sizes.clear();
+            for (const QString &size : value.split(',')) {
+                const qlonglong n = size.toLongLong(&ok);
+                if (!ok || n < 1)
+                    usage("--sizes takes whole numbers of contacts, at least 1, separated by commas.");
+                options.sizes.push_back(n);
+            }
+        } else if (option == "--runs") {
+            options.runs = value.toInt(&ok);
+            if (!ok || options.runs < 1)
+                usage("--runs takes a whole number, at least 1.");
+        } else if (option == "--seed") {
+            options.seed = value.toULongLong(&ok);
+            if (!ok)
+                usage("--seed takes a whole number.");
+        } else {
+            usage("Unknown option.");
+        }
+    }
+    return options;
+}
+
+// A message box other than the delete confirmation means a step failed:
+// said on the error output, so a figure is never taken for a failed step.
+void answerBoxes()
+{
+    ui::setBoxAnswerer([](const ui::BoxRequest &box) {
+        if (box.kind != ui::BoxKind::Confirmation)
+            std::fprintf(stderr, "warning: the window showed \"%s\"\n", qPrintable(box.text));
+        return QMessageBox::Yes;
+    });
+}
+
+void expectRows(frm_appointment &w, int rows, const char *step)
+{
+    if (w.listModel()->rowCount() != rows)
+        std::fprintf(stderr, "warning: after %s the list has %d rows, not %d\n", step,
+                     w.listModel()->rowCount(), rows);
+}
+
+// The listed text and the orders of a list filled from a fresh connection,
+// counted by the model and as the process's resident memory grows.
+void measureListMemory(const std::string &path, int64_t contacts, Figures &figures)
+{
+    store::Database db(path, store::Database::Mode::ReadOnly);
+    const int64_t before = bench::residentBytes();
+    const bool peakKnown = bench::resetPeakResident();
+    ContactListModel model;
+    store::ContactListing listing;
+    listing.readAll(db);
+    model.fill(std::move(listing));
+    const int64_t peak = bench::peakResidentBytes();
+    const int64_t after = bench::residentBytes();
+    const double n = double(contacts);
+    figures.add("memory: listing + model, as counted", Unit::BytesPerContact, double(model.memoryUsed()) / n);
+    figures.add("memory: resident growth, list filled", Unit::BytesPerContact, double(after - before) / n);
+    if (peakKnown)
+        figures.add("memory: resident peak growth during the fill", Unit::BytesPerContact, double(peak - before) / n);
+}
+
+// Types a contact into the entry panel and presses Save.
+void saveContact(frm_appointment &w, const QString &name, const QString &city)
+{
+    w.Cmb_Patie_Name->setEditText(name);
+    w.Ad1->setText(QStringLiteral("12 Benchmark Road"));
+    w.City->setText(city);
+    w.homeph->setText(QStringLiteral("555-010-0100"));
+    w.emailid->setText(QStringLiteral("bench@mail.example.com"));
+    w.Cmd_Psave->click();
+}
+
+// One run of every figure of the main window, over a copy of the book that
+// the run may change.
+void measureWindow(const QString &folder, int64_t contacts, int run, Figures &figures)
+{
+    std::unique_ptr<frm_appointment> window;
+    figures.add("start-up: window made, load(), shown", Unit::Seconds, seconds([&] {
+                    window = std::make_unique<frm_appointment>(folder);
+                    if (!window->load())
+                        throw store::StoreError(-1, "The window could not open the address book.");
+                    window->showLoaded();
+                    QApplication::processEvents();
+                }), "floor");
+    frm_appointment &w = *window;
+    int rows = int(contacts);
+    expectRows(w, rows, "the start-up");
+
+    figures.add("list fill: list_values()", Unit::Seconds, seconds([&] { w.list_values(); }), "floor");
+    const std::pair<const char *, int> sorts[] = {
+        {"sort by name (column 1)", 1}, {"sort by city (column 7)", 7}, {"sort by S No (column 0)", 0}};
+    for (const auto &[label, column] : sorts)
+        figures.add(label, Unit::Seconds, seconds([&] { w.listModel()->sortByColumn(column); }));
+
+    figures.add("date picker change, list updated", Unit::Seconds,
+                seconds([&] { w.DTP_sel_date->setDate(w.DTP_sel_date->date().addDays(-1)); }));
+
+    figures.add("Save of a new contact, list updated", Unit::Seconds, seconds([&] {
+                    saveContact(w, QStringLiteral("Bench New Contact %1").arg(run), QStringLiteral("Zürich"));
+                }));
+    expectRows(w, ++rows, "Save of a new contact");
+
+    // An existing name typed in lower case changes its first row.
+    const bench::SyntheticNames names(contacts);
+    const QString known = QString::fromStdString(names.name(names.count() / 2)).toLower();
+    figures.add("Save of a changed contact, list updated", Unit::Seconds,
+                seconds([&] { saveContact(w, known, QStringLiteral("Changed City %1").arg(run)); }));
+    expectRows(w, rows, "Save of a changed contact");
+
+    w.LV_Appoint->setCurrentIndex(w.listModel()->index(rows / 2, 0));
+    figures.add("Delete of the selected row, list updated", Unit::Seconds,
+                seconds([&] { w.mnuDelt->trigger(); }));
+    expectRows(w, --rows, "Delete");
+
+    // Many lookups of names spread over the book, as typed: mixed case.
+    constexpr int kLookups = 500;
+    int found = 0;
+    const double lookups = seconds([&] {
+        for (int i = 0; i < kLookups; ++i) {
+            const int64_t k = (int64_t(i) * 7919 + run) % names.count();
+            store::Recordset rs;
+            rs.Open(store::contacts::byName(QString::fromStdString(names.name(k)).toLower()),
+                    w.appointments().cn());
+            found += rs.Eof() ? 0 : 1;
+        }
+    });
+    figures.add("name lookup: Recordset over byName, each", Unit::Seconds, lookups / kLookups);
+    if (found < kLookups * 9 / 10)
+        std::fprintf(stderr, "warning: only %d of %d name lookups found a contact\n", found, kLookups);
+
+    // Over the window's own connection, as patieName reads.
+    const store::Database &db = w.appointments().cn().database();
+    figures.add("select distinct", Unit::Seconds, seconds([&] { bench::stepDistinctNames(db); }));
+    figures.add("name choices: patieName()", Unit::Seconds, seconds([&] { w.patieName(); }), "select distinct");
+}
+
+// Makes the book for one size once, then measures it `runs` times.
+void measureSize(const QString &scratch, int64_t contacts, const Options &options)
+{
+    const std::string pristine = QDir(scratch).filePath(QStringLiteral("book-%1.mdb").arg(contacts)).toStdString();
+    const QString folder = QDir(scratch).filePath(QStringLiteral("work-%1").arg(contacts));
+    QDir().mkpath(folder);
+    const std::string working = QDir(folder).filePath(store::kDatabaseFileName).toStdString();
+
+    bench::BookShape shape;
+    const double made = seconds([&] { shape = bench::makeSyntheticBook(pristine, contacts, options.seed); });
+    std::printf("# %lld contacts: made in %.1f s, %lld distinct names, %.0f bytes a row, file %.1f MB\n",
+                (long long)contacts, made, (long long)shape.distinctNames, shape.bytesPerRow,
+                double(std::filesystem::file_size(pristine)) / 1e6);
+    std::fflush(stdout);
+
+    Figures figures(contacts);
+    for (int run = 0; run < options.runs; ++run) {
+        std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
+        {
+            const store::Database db(pristine, store::Database::Mode::ReadOnly);
+            figures.add("floor", Unit::Seconds, seconds([&] { bench::stepListedColumns(db); }));
+        }
+        measureListMemory(pristine, contacts, figures);
+        measureWindow(folder, contacts, run, figures);
+    }
+    Figures::printHeading(stdout);
+    figures.print(stdout);
+    std::printf("\n");
+
+    // The report's figures (layout of 1,000, 10,000 and 100,000 contacts,
+    // PDF render, memory) join here once the report exists, as a function
+    // of their own beside measureWindow, over the same pristine book.
+
+    std::filesystem::remove(pristine);
+    std::filesystem::remove_all(folder.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Options options = parse(QCoreApplication::arguments());
+    // The list's text order follows the locale: one fixed locale keeps the
+    // figures comparable between machines.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    answerBoxes();
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "No temporary folder could be made: %s\n", qPrintable(scratch.errorString()));
+        return 1;
+    }
+    std::printf("# Zendrel benchmark: %d runs a size, medians; seed %llu; SQLite %s, Qt %s, %u cores\n",
+                options.runs, (unsigned long long)options.seed, sqlite3_libversion(), qVersion(),
+                std::thread::hardware_concurrency());
+    std::printf("# floor: rowid and the 7 listed columns stepped through the SQLite C API, nothing copied\n");
+    try {
+        for (int64_t contacts : options.sizes)
+            measureSize(scratch.path(), contacts, options);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "The benchmark stopped: %s\n", e.what());
+        return 1;
+    }
+    ui::setBoxAnswerer(nullptr);
+    return 0;
+}
