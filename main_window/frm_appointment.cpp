@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <future>
+
 using namespace store::contacts;
 using ui::placeTwips;
 
@@ -347,7 +349,17 @@ bool frm_appointment::load()
         return false;
     }
     applyColours();
-    patieName();
+    // The name choices are read on a connection of their own while the list
+    // is read here: a large address book opens in about the time of its list.
+    auto names = std::async(std::launch::async, [path = appointments_->databasePath().toStdString()] {
+        store::Connection cn;
+        try {
+            cn.Open(path);
+        } catch (const store::StoreError &e) {
+            return NameChoices{{}, QString::fromStdString(e.what())};
+        }
+        return readNameChoices(cn);
+    });
     pulse_->prepare(100, 10);
     {
         // Setting today's date is not a change by the user: the list is filled next.
@@ -355,6 +367,7 @@ bool frm_appointment::load()
         DTP_sel_date->setDate(QDate::currentDate());
     }
     list_values();
+    showNameChoices(names.get());
     setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
     return true;
 }
@@ -366,25 +379,34 @@ void frm_appointment::showLoaded()
     Cmb_Patie_Name->setFocus();
 }
 
-void frm_appointment::patieName()
+frm_appointment::NameChoices frm_appointment::readNameChoices(store::Connection &cn)
 {
-    QStringList names;
+    NameChoices choices;
     try {
         store::Recordset rs;
-        rs.Open(store::contacts::names(), appointments_->cn());
+        rs.Open(store::contacts::names(), cn);
         for (; !rs.Eof(); rs.MoveNext()) {
             auto name = rs.field(column::name);
             if (!name)
                 throw store::StoreError(-1, "A contact without a name was found; the name choices stop there.");
-            names << *name;
+            choices.names << *name;
         }
     } catch (const store::StoreError &e) {
-        ui::plain(this, QString::fromStdString(e.what()));
+        choices.error = QString::fromStdString(e.what());
     }
-    names_->setStringList(names);
+    return choices;
+}
+
+void frm_appointment::showNameChoices(const NameChoices &choices)
+{
+    if (!choices.error.isEmpty())
+        ui::plain(this, choices.error);
+    names_->setStringList(choices.names);
     Cmb_Patie_Name->setCurrentIndex(-1);
     Cmb_Patie_Name->setEditText(QString::fromLatin1(kAddNew));
 }
+
+void frm_appointment::patieName() { showNameChoices(readNameChoices(appointments_->cn())); }
 
 void frm_appointment::list_values()
 {

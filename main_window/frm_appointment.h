@@ -5,6 +5,7 @@
 #include "appointments_class.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -49,6 +50,7 @@ public:
     ContactListModel *listModel() const { return list_; }
     ui::ProgressPulse *pulse() const { return pulse_; }
 
+    // Fills the name choices from the store and puts "Add New" in the box.
     void patieName();
     void list_values();
     void load_contact(const QString &name);
@@ -82,6 +84,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct NameChoices {
+        QStringList names;
+        QString error; // empty when all names were read
+    };
+    static NameChoices readNameChoices(store::Connection &cn);
+    void showNameChoices(const NameChoices &choices);
+
     void createControls();
     void createEntryPanel();
     void createList();

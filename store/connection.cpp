@@ -200,7 +200,9 @@ void Recordset::Update()
     row.changed.assign(columns_.size(), false);
     if (adding_) {
         row.rowid = db.lastInsertRowid();
-        rows_.insert(rows_.begin() + std::min(position_, rows_.size()), std::move(added_));
+        // The added row becomes the current one.
+        rows_.push_back(std::move(added_));
+        position_ = rows_.size() - 1;
         adding_ = false;
     }
 }

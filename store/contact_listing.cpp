@@ -59,11 +59,26 @@ void ContactListing::clear()
 
 size_t ContactListing::memoryUsed() const
 {
-    return rowids_.capacity() * sizeof(int64_t) + ends_.capacity() * sizeof(uint32_t) + arena_.capacity();
+    // The arena's reserve beyond its text is never written, so it takes no memory.
+    return rowids_.capacity() * sizeof(int64_t) + ends_.capacity() * sizeof(uint32_t) + arena_.size();
 }
 
 void ContactListing::readAll(const Database &db)
 {
+    // Room for all of it at once: the row count, and the file's size as a
+    // bound on the text (space reserved but never written costs no memory).
+    // Only a hint: where it cannot be had, the read below says what is wrong.
+    try {
+        Statement size(db, "select (select count(*) from zendrel), "
+                           "(select page_count from pragma_page_count()) * (select page_size from pragma_page_size())");
+        if (size.step()) {
+            const auto rows = size_t(size.integer(0));
+            rowids_.reserve(rowids_.size() + rows);
+            ends_.reserve(ends_.size() + rows * kCells);
+            arena_.reserve(arena_.size() + size_t(size.integer(1)));
+        }
+    } catch (const StoreError &) {
+    }
     Statement list(db, kListSql);
     std::string_view cells[kCells];
     while (list.step()) {

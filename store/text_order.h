@@ -37,6 +37,15 @@ public:
 
 private:
     bool isFast(std::string_view s) const;
+    // The rank of each distinct text: equal texts share one, and ranks
+    // follow the text order.
+    std::vector<uint32_t> rank(const std::vector<std::string_view> &distinct) const;
+    // Whether a sample of the texts is all plain ASCII with few repeats.
+    bool plainAndMostlyDistinct(const std::vector<uint32_t> &rows,
+                                const std::function<std::string_view(uint32_t)> &text) const;
+    // Sorts plain ASCII texts through the table; marks each text equal to
+    // the one before it.
+    std::vector<bool> sortPlain(const std::vector<std::string_view> &distinct, std::vector<uint32_t> &ids) const;
     int compareFast(std::string_view a, std::string_view b) const;
 
     QCollator collator_;

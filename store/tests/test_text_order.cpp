@@ -52,6 +52,50 @@ private slots:
         QCOMPARE(rows, (std::vector<uint32_t>{6, 3, 1, 0, 2, 5, 4, 7}));
     }
 
+    // Every way the sort may take: repeated or unique texts, a few or many
+    // beyond plain ASCII, long texts that start alike.
+    void sortMatchesAStableCollatorSort_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("otherPercent");
+        QTest::addColumn<int>("distinct");
+        QTest::newRow("repeated plain names") << 5000 << 0 << 300;
+        QTest::newRow("unique plain numbers") << 5000 << 0 << 1000000;
+        QTest::newRow("a few accented") << 5000 << 1 << 2000;
+        QTest::newRow("many accented") << 5000 << 40 << 2000;
+        QTest::newRow("a few rows") << 40 << 30 << 20;
+    }
+    void sortMatchesAStableCollatorSort()
+    {
+        QFETCH(int, count);
+        QFETCH(int, otherPercent);
+        QFETCH(int, distinct);
+        QRandomGenerator random(uint32_t(count + otherPercent + distinct));
+        const QStringList plainParts = {"anna", "ANNA", "Anne", "bob", "555-01", "555-0", "o'brien", "van der berg",
+                                        "zoe", "a", "", " lead", "same long start here "};
+        const QStringList otherParts = {"élodie", "Ángel", "ÅSE", "Øster", "Łukasz", "Ольга", "straße"};
+        std::vector<std::string> texts;
+        for (int i = 0; i < count; ++i) {
+            QRandomGenerator pick(uint32_t(random.bounded(distinct)));
+            QString t = plainParts[int(pick.bounded(plainParts.size()))];
+            if (int(pick.bounded(100)) < otherPercent)
+                t += otherParts[int(pick.bounded(otherParts.size()))];
+            t += QString::number(pick.bounded(1000));
+            texts.push_back(t.toStdString());
+        }
+        std::vector<uint32_t> rows(texts.size());
+        for (uint32_t i = 0; i < rows.size(); ++i)
+            rows[i] = i;
+        std::vector<uint32_t> expected = rows;
+        QCollator collator{QLocale()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+            return collator.compare(QString::fromStdString(texts[a]), QString::fromStdString(texts[b])) < 0;
+        });
+        TextOrder().sort(rows, [&](uint32_t r) { return std::string_view(texts[r]); });
+        QCOMPARE(rows, expected);
+    }
+
     void numbersAsText()
     {
         QCOMPARE(TextOrder::numbersAsText(12), (std::vector<uint32_t>{1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}));
