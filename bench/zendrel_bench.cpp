@@ -1,7 +1,7 @@
 // Measures Zendrel over address books of synthetic contacts and prints the
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
-//   zendrel_bench [--sizes 10000,100000,1000000] [--runs 5] [--seed 6]
+//   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6]
 
 #include "figures.h"
 #include "measuring_sticks.h"
@@ -12,12 +12,16 @@
 #include "contact_table.h"
 #include "frm_appointment.h"
 #include "message_boxes.h"
+#include "namewise_rep.h"
+#include "data_environment.h"
+#include "print_command.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +31,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <thread>
 
@@ -36,8 +42,12 @@ using bench::Figures;
 using bench::seconds;
 using bench::Unit;
 
+// The report is measured up to this many contacts: a printed list of a
+// million contacts is some 140,000 pages.
+constexpr int64_t kLargestReport = 100'000;
+
 struct Options {
-    std::vector<int64_t> sizes = {10'000, 100'000, 1'000'000};
+    std::vector<int64_t> sizes = {1'000, 10'000, 100'000, 1'000'000};
     int runs = 5;
     uint64_t seed = 6;
 };
@@ -149,7 +159,8 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
 
     figures.add("list fill: list_values()", Unit::Seconds, seconds([&] { w.list_values(); }), "floor");
     const std::pair<const char *, int> sorts[] = {
-        {"sort by name (column 1)", 1}, {"sort by city (column 7)", 7}, {"sort by S No (column 0)", 0}};
+        {"sort by name (column 1)", 1}, {"sort by city (column 7)", 7},
+        {"sort by home phone (column 2)", 2}, {"sort by S No (column 0)", 0}};
     for (const auto &[label, column] : sorts)
         figures.add(label, Unit::Seconds, seconds([&] { w.listModel()->sortByColumn(column); }));
 
@@ -195,6 +206,39 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     figures.add("name choices: patieName()", Unit::Seconds, seconds([&] { w.patieName(); }), "select distinct");
 }
 
+// One run of the report's figures: the press of "Print Zendrel" until the
+// preview shows its first page, the layout alone, and the whole report
+// rendered to a PDF file with the memory that takes.
+void measureReport(const QString &folder, Figures &figures)
+{
+    {
+        frm_appointment w(folder);
+        if (!w.load())
+            throw store::StoreError(-1, "The window could not open the address book.");
+        figures.add("report: press until the preview shows page 1", Unit::Seconds, seconds([&] {
+                        w.cmd_report->click();
+                        QApplication::processEvents();
+                    }));
+        if (!w.printCommand()->preview() || !w.printCommand()->preview()->isVisible())
+            std::fprintf(stderr, "warning: the report preview did not open\n");
+    }
+    report::DataEnvironment1 data(folder);
+    report::Namewise_rep report(data);
+    figures.add("report: rows read and laid out (Refresh)", Unit::Seconds, seconds([&] { report.Refresh(); }));
+    const QString pdf = QDir(folder).filePath(QStringLiteral("report.pdf"));
+    const int64_t before = bench::residentBytes();
+    const bool peakKnown = bench::resetPeakResident();
+    figures.add("report: PDF of every page written", Unit::Seconds, seconds([&] {
+                    if (auto problem = report.pages()->writePdf(pdf))
+                        throw store::StoreError(-1, problem->toStdString());
+                }));
+    if (peakKnown)
+        figures.add("report: resident peak growth while writing the PDF, MB", Unit::Count,
+                    double(bench::peakResidentBytes() - before) / 1e6);
+    figures.add("report: pages", Unit::Count, report.pages()->pageCount());
+    QFile::remove(pdf);
+}
+
 // Makes the book for one size once, then measures it `runs` times.
 void measureSize(const QString &scratch, int64_t contacts, const Options &options)
 {
@@ -213,20 +257,23 @@ void measureSize(const QString &scratch, int64_t contacts, const Options &option
     Figures figures(contacts);
     for (int run = 0; run < options.runs; ++run) {
         std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
+        // The copy's pages go to disk now, not in the first Save's sync.
+        if (const int fd = ::open(working.c_str(), O_RDONLY); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
         {
             const store::Database db(pristine, store::Database::Mode::ReadOnly);
             figures.add("floor", Unit::Seconds, seconds([&] { bench::stepListedColumns(db); }));
         }
         measureListMemory(pristine, contacts, figures);
         measureWindow(folder, contacts, run, figures);
+        if (contacts <= kLargestReport)
+            measureReport(folder, figures);
     }
     Figures::printHeading(stdout);
     figures.print(stdout);
     std::printf("\n");
-
-    // The report's figures (layout of 1,000, 10,000 and 100,000 contacts,
-    // PDF render, memory) join here once the report exists, as a function
-    // of their own beside measureWindow, over the same pristine book.
 
     std::filesystem::remove(pristine);
     std::filesystem::remove_all(folder.toStdString());

@@ -54,6 +54,8 @@ void ContactListModel::fill(store::ContactListing listing, bool complete)
         nameOrder_[i] = i;
     // Rows come in row id order, which stays the order of equal names.
     order_.sort(nameOrder_, [&](uint32_t e) { return cell(e, 1); });
+    // Room for the rows that Saves add, as the listing has.
+    number_.reserve(count + 4096);
     number_.assign(count, 0);
     renumber(0);
     applySort();

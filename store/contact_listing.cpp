@@ -72,7 +72,8 @@ void ContactListing::readAll(const Database &db)
         Statement size(db, "select (select count(*) from zendrel), "
                            "(select page_count from pragma_page_count()) * (select page_size from pragma_page_size())");
         if (size.step()) {
-            const auto rows = size_t(size.integer(0));
+            // With room for the rows that Saves add later.
+            const auto rows = size_t(size.integer(0)) + 4096;
             rowids_.reserve(rowids_.size() + rows);
             ends_.reserve(ends_.size() + rows * kCells);
             arena_.reserve(arena_.size() + size_t(size.integer(1)));
