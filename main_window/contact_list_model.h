@@ -56,9 +56,9 @@ private:
 
     store::TextOrder order_;
     store::ContactListing listing_;
-    std::vector<uint32_t> number_; // per entry: its number in name order
-    std::vector<uint32_t> nameOrder_;
-    std::vector<uint32_t> shown_; // entries in the order shown
+    store::BigVector<uint32_t> number_; // per entry: its number in name order
+    store::BigVector<uint32_t> nameOrder_;
+    store::BigVector<uint32_t> shown_; // entries in the order shown
     int sortColumn_ = -1;
     bool complete_ = false;
 };

@@ -1,5 +1,9 @@
 #include "contact_listing.h"
 
+#include <algorithm>
+#include <exception>
+#include <thread>
+
 namespace store {
 namespace {
 // The statement of the contact list; the order comes from the text order in
@@ -31,7 +35,7 @@ void ContactListing::append(int64_t rowid, const std::string_view (&cells)[kCell
         throw StoreError(-1, "The address book is too large to list.");
     rowids_.push_back(rowid);
     for (auto v : cells) {
-        arena_.append(v);
+        arena_.insert(arena_.end(), v.begin(), v.end());
         ends_.push_back(uint32_t(arena_.size()));
     }
 }
@@ -65,22 +69,74 @@ size_t ContactListing::memoryUsed() const
 
 void ContactListing::readAll(const Database &db)
 {
-    // Room for all of it at once: the row count, and the file's size as a
-    // bound on the text (space reserved but never written costs no memory).
-    // Only a hint: where it cannot be had, the read below says what is wrong.
+    // Room for all of it at once. The row ids' span bounds the row count (a
+    // count(*) would read the whole table) and the file's size the text;
+    // space reserved but never written costs no memory. Only a hint: where
+    // it cannot be had, the read below says what is wrong.
+    int64_t rows = 0, low = 0, high = 0, bytes = 0;
     try {
-        Statement size(db, "select (select count(*) from zendrel), "
-                           "(select page_count from pragma_page_count()) * (select page_size from pragma_page_size())");
-        if (size.step()) {
-            // With room for the rows that Saves add later.
-            const auto rows = size_t(size.integer(0)) + 4096;
-            rowids_.reserve(rowids_.size() + rows);
-            ends_.reserve(ends_.size() + rows * kCells);
-            arena_.reserve(arena_.size() + size_t(size.integer(1)));
+        Statement size(db, "select min(rowid), max(rowid), "
+                           "(select page_count from pragma_page_count()) * (select page_size from pragma_page_size()) "
+                           "from zendrel");
+        if (size.step() && !size.isNull(0)) {
+            low = size.integer(0);
+            high = size.integer(1);
+            bytes = size.integer(2);
+            // A row takes a few bytes of the file at the least.
+            rows = std::min<int64_t>(high - low + 1, bytes / 8);
         }
     } catch (const StoreError &) {
     }
-    Statement list(db, kListSql);
+    // With room for the rows that Saves add later.
+    reserve(size_t(rows) + 4096, size_t(bytes));
+    if (rows < kSplitRows) {
+        readRange(db, INT64_MIN, INT64_MAX);
+        return;
+    }
+    // A large table is read in two halves at once, the upper one on a
+    // connection of its own; they join in row id order.
+    const int64_t middle = low + (high - low) / 2;
+    ContactListing upper;
+    std::exception_ptr upperFailed;
+    std::thread reader([&] {
+        try {
+            upper.reserve(size_t(rows) / 2 + 1, size_t(bytes) / 2);
+            const Database other(db.path(), Database::Mode::ReadOnly);
+            upper.readRange(other, middle + 1, INT64_MAX);
+        } catch (...) {
+            upperFailed = std::current_exception();
+        }
+    });
+    try {
+        readRange(db, INT64_MIN, middle);
+    } catch (...) {
+        reader.join();
+        throw;
+    }
+    reader.join();
+    const auto offset = uint32_t(arena_.size());
+    if (arena_.size() + upper.arena_.size() > UINT32_MAX)
+        throw StoreError(-1, "The address book is too large to list.");
+    arena_.insert(arena_.end(), upper.arena_.begin(), upper.arena_.end());
+    rowids_.insert(rowids_.end(), upper.rowids_.begin(), upper.rowids_.end());
+    for (uint32_t end : upper.ends_)
+        ends_.push_back(end + offset);
+    if (upperFailed)
+        std::rethrow_exception(upperFailed);
+}
+
+void ContactListing::reserve(size_t rows, size_t textBytes)
+{
+    rowids_.reserve(rowids_.size() + rows);
+    ends_.reserve(ends_.size() + rows * kCells);
+    arena_.reserve(arena_.size() + textBytes);
+}
+
+void ContactListing::readRange(const Database &db, int64_t from, int64_t to)
+{
+    Statement list(db, std::string(kListSql) + " where rowid between ?1 and ?2");
+    list.bind(1, from);
+    list.bind(2, to);
     std::string_view cells[kCells];
     while (list.step()) {
         for (int c = 0; c < kCells; ++c)

@@ -2,6 +2,7 @@
 // The listed columns of every contact, kept compact for large address
 // books: one UTF-8 arena and the end of each cell in it.
 
+#include "huge_pages.h"
 #include "sqlite.h"
 
 #include <QString>
@@ -32,18 +33,23 @@ public:
     // Bytes held, for measuring.
     size_t memoryUsed() const;
 
-    // Appends every row of the contact table. On a store error the rows read
-    // before it stay and the error is thrown.
+    // Appends every row of the contact table, in row id order. On a store
+    // error the rows read before it stay and the error is thrown.
     void readAll(const Database &db);
+    // Tables from this size on are read by two threads.
+    static constexpr int64_t kSplitRows = 200'000;
     // Reads one row; false when no row has that id.
     static bool readOne(const Database &db, int64_t rowid, std::string (&cells)[kCells]);
     // The same, as views of the strings.
     static void views(const std::string (&cells)[kCells], std::string_view (&out)[kCells]);
 
 private:
-    std::vector<int64_t> rowids_;
-    std::vector<uint32_t> ends_; // kCells per row
-    std::string arena_;
+    void readRange(const Database &db, int64_t from, int64_t to);
+    void reserve(size_t rows, size_t textBytes);
+
+    BigVector<int64_t> rowids_;
+    BigVector<uint32_t> ends_; // kCells per row
+    BigVector<char> arena_;
 };
 
 } // namespace store

@@ -82,14 +82,14 @@ int TextOrder::compare(std::string_view a, std::string_view b) const
     return collator_.compare(toQString(a), toQString(b));
 }
 
-void TextOrder::sort(std::vector<uint32_t> &rows, const std::function<std::string_view(uint32_t)> &text) const
+void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_view(uint32_t)> &text) const
 {
     // Each distinct text is ordered once; the rows then follow their text's
     // rank in one stable counting pass. Address books repeat names and
     // cities many times over; plain phone numbers hardly ever, and there
     // looking for repeats costs more than it saves.
-    std::vector<std::string_view> distinct;
-    std::vector<uint32_t> idOf(rows.size());
+    BigVector<std::string_view> distinct;
+    BigVector<uint32_t> idOf(rows.size());
     if (plainAndMostlyDistinct(rows, text)) {
         distinct.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -100,7 +100,7 @@ void TextOrder::sort(std::vector<uint32_t> &rows, const std::function<std::strin
         // Open addressing: no allocation per text.
         constexpr uint32_t kEmpty = UINT32_MAX;
         const size_t capacity = std::bit_ceil(rows.size() * 2 + 16);
-        std::vector<uint32_t> table(capacity, kEmpty);
+        BigVector<uint32_t> table(capacity, kEmpty);
         const std::hash<std::string_view> hash;
         for (size_t i = 0; i < rows.size(); ++i) {
             const std::string_view t = text(rows[i]);
@@ -116,21 +116,21 @@ void TextOrder::sort(std::vector<uint32_t> &rows, const std::function<std::strin
             }
         }
     }
-    const std::vector<uint32_t> rankOf = rank(distinct);
+    const BigVector<uint32_t> rankOf = rank(distinct);
     const uint32_t ranks = distinct.empty() ? 0 : *std::max_element(rankOf.begin(), rankOf.end()) + 1;
 
-    std::vector<uint32_t> start(size_t(ranks) + 1, 0);
+    BigVector<uint32_t> start(size_t(ranks) + 1, 0);
     for (uint32_t id : idOf)
         ++start[rankOf[id] + 1];
     for (size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
-    std::vector<uint32_t> sorted(rows.size());
+    BigVector<uint32_t> sorted(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         sorted[start[rankOf[idOf[i]]]++] = rows[i];
-    rows.swap(sorted);
+    std::copy(sorted.begin(), sorted.end(), rows.begin());
 }
 
-bool TextOrder::plainAndMostlyDistinct(const std::vector<uint32_t> &rows,
+bool TextOrder::plainAndMostlyDistinct(std::span<const uint32_t> rows,
                                        const std::function<std::string_view(uint32_t)> &text) const
 {
     const size_t sample = std::min<size_t>(rows.size(), 4096);
@@ -144,7 +144,7 @@ bool TextOrder::plainAndMostlyDistinct(const std::vector<uint32_t> &rows,
     return sample >= 256 && seen.size() * 10 > sample * 6;
 }
 
-std::vector<bool> TextOrder::sortPlain(const std::vector<std::string_view> &distinct, std::vector<uint32_t> &ids) const
+std::vector<bool> TextOrder::sortPlain(const BigVector<std::string_view> &distinct, BigVector<uint32_t> &ids) const
 {
     // The ranks of the first sixteen characters packed in two numbers decide
     // most comparisons; only texts that start alike compare on.
@@ -153,7 +153,7 @@ std::vector<bool> TextOrder::sortPlain(const std::vector<std::string_view> &dist
         uint32_t id;
     };
     constexpr size_t kPacked = 16;
-    std::vector<Packed> packed(ids.size());
+    BigVector<Packed> packed(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         const std::string_view t = distinct[ids[i]];
         uint64_t key[2] = {0, 0};
@@ -178,14 +178,14 @@ std::vector<bool> TextOrder::sortPlain(const std::vector<std::string_view> &dist
     return tied;
 }
 
-std::vector<uint32_t> TextOrder::rank(const std::vector<std::string_view> &distinct) const
+BigVector<uint32_t> TextOrder::rank(const BigVector<std::string_view> &distinct) const
 {
-    std::vector<uint32_t> plain, other;
+    BigVector<uint32_t> plain, other;
     for (uint32_t d = 0; d < distinct.size(); ++d)
         (fast_ && isFast(distinct[d]) ? plain : other).push_back(d);
 
     // `ordered` holds the texts in order; `tied` marks one equal to the one before.
-    std::vector<uint32_t> ordered;
+    BigVector<uint32_t> ordered;
     std::vector<bool> tied;
     if (other.empty() || double(other.size()) * std::log2(double(plain.size()) + 2) < double(distinct.size())) {
         // Plain ASCII through the table; a few other texts each placed among
@@ -233,7 +233,7 @@ std::vector<uint32_t> TextOrder::rank(const std::vector<std::string_view> &disti
             tied.push_back(i > 0 && keys[ordered[i - 1]].compare(keys[ordered[i]]) == 0);
     }
 
-    std::vector<uint32_t> rankOf(distinct.size());
+    BigVector<uint32_t> rankOf(distinct.size());
     uint32_t r = 0;
     for (size_t i = 0; i < ordered.size(); ++i) {
         if (i > 0 && !tied[i])

@@ -8,11 +8,14 @@
 // collator when it is built and left unused where the locale joins letters
 // (as some do with "ch" or "aa"). Other text goes to the collator itself.
 
+#include "huge_pages.h"
+
 #include <QCollator>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +30,7 @@ public:
 
     // Sorts the row numbers in `rows` by the text that `text` gives for each;
     // rows with equal text keep their given order.
-    void sort(std::vector<uint32_t> &rows, const std::function<std::string_view(uint32_t)> &text) const;
+    void sort(std::span<uint32_t> rows, const std::function<std::string_view(uint32_t)> &text) const;
 
     // The numbers 1..count in the order of their decimal texts ("10" before "2").
     static std::vector<uint32_t> numbersAsText(uint32_t count);
@@ -39,13 +42,13 @@ private:
     bool isFast(std::string_view s) const;
     // The rank of each distinct text: equal texts share one, and ranks
     // follow the text order.
-    std::vector<uint32_t> rank(const std::vector<std::string_view> &distinct) const;
+    BigVector<uint32_t> rank(const BigVector<std::string_view> &distinct) const;
     // Whether a sample of the texts is all plain ASCII with few repeats.
-    bool plainAndMostlyDistinct(const std::vector<uint32_t> &rows,
+    bool plainAndMostlyDistinct(std::span<const uint32_t> rows,
                                 const std::function<std::string_view(uint32_t)> &text) const;
     // Sorts plain ASCII texts through the table; marks each text equal to
     // the one before it.
-    std::vector<bool> sortPlain(const std::vector<std::string_view> &distinct, std::vector<uint32_t> &ids) const;
+    std::vector<bool> sortPlain(const BigVector<std::string_view> &distinct, BigVector<uint32_t> &ids) const;
     int compareFast(std::string_view a, std::string_view b) const;
 
     QCollator collator_;
