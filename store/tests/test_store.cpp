@@ -201,6 +201,31 @@ private slots:
         QVERIFY(rs.Eof());
     }
 
+    void aLargeListingIsReadWholeAndInRowIdOrder()
+    {
+        TestBook file;
+        {
+            Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+            db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250000) "
+                    "insert into zendrel (rowid, fvq_zd_name, fvq_zd_City) "
+                    "select i * (1 + (i > 200000) * 40), printf('P%06d', i), printf('C%d', i) from n");
+            db.exec("delete from zendrel where rowid % 7 = 3");
+        }
+        Database db(file.path().toStdString(), Database::Mode::ReadOnly);
+        ContactListing listing;
+        listing.readAll(db);
+        Statement count(db, "select count(*) from zendrel");
+        count.step();
+        QVERIFY(count.integer(0) >= ContactListing::kSplitRows); // read by two threads
+        QCOMPARE(int64_t(listing.size()), count.integer(0));
+        for (size_t row = 1; row < listing.size(); ++row)
+            QVERIFY(listing.rowid(row - 1) < listing.rowid(row));
+        const size_t last = listing.size() - 1;
+        QCOMPARE(listing.text(last, 0), QString("P250000"));
+        QCOMPARE(listing.text(last, 6), QString("C250000"));
+        QCOMPARE(listing.rowid(last), int64_t(250000 * 41));
+    }
+
     void listingOrdersNamesAsPeopleRead()
     {
         TestBook file;
