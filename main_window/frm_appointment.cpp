@@ -172,6 +172,9 @@ void frm_appointment::createEntryPanel()
     Cmb_Patie_Name->setEditable(true);
     Cmb_Patie_Name->setInsertPolicy(QComboBox::NoInsert);
     Cmb_Patie_Name->setCompleter(nullptr);
+    // Only a pick from the list loads a contact: leaving the box with a known
+    // name typed in it must not load that contact over the other boxes.
+    disconnect(Cmb_Patie_Name->lineEdit(), &QLineEdit::editingFinished, Cmb_Patie_Name, nullptr);
     names_ = new QStringListModel(this);
     Cmb_Patie_Name->setModel(names_);
     // A long list of names stays quick to open.

@@ -223,6 +223,21 @@ private slots:
         QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("BOB"));
     }
 
+    void typingAKnownNameLoadsNothing()
+    {
+        WindowFixture f;
+        f.book.addNamed("ANNA");
+        QVERIFY(f.open());
+        frm_appointment &w = f.w();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Cmb_Patie_Name->lineEdit()->setFocus();
+        w.Cmb_Patie_Name->lineEdit()->selectAll();
+        QTest::keyClicks(w.Cmb_Patie_Name->lineEdit(), "ANNA");
+        QTest::keyClick(w.Cmb_Patie_Name->lineEdit(), Qt::Key_Tab);
+        QTRY_VERIFY(w.Ad1->hasFocus());
+        QCOMPARE(w.City->text(), QString()); // not C-ANNA
+    }
+
     void clearEmptiesEveryBoxAndKeepsTheDate()
     {
         WindowFixture f;
