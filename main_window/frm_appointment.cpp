@@ -352,8 +352,17 @@ bool frm_appointment::load()
         return false;
     }
     applyColours();
-    // The name choices are read on a connection of their own while the list
-    // is read here: a large address book opens in about the time of its list.
+    pulse_->prepare(100, 10);
+    {
+        // Setting today's date is not a change by the user: the list is filled next.
+        const QSignalBlocker quiet(DTP_sel_date);
+        DTP_sel_date->setDate(QDate::currentDate());
+    }
+    // The list's rows are read first (by two threads for a large book); the
+    // name choices are then read on a connection of their own while the
+    // list is put in order here, so a large book opens in about the time
+    // of its list.
+    ListRead list = readList();
     auto names = std::async(std::launch::async, [path = appointments_->databasePath().toStdString()] {
         store::Connection cn;
         try {
@@ -363,13 +372,7 @@ bool frm_appointment::load()
         }
         return readNameChoices(cn);
     });
-    pulse_->prepare(100, 10);
-    {
-        // Setting today's date is not a change by the user: the list is filled next.
-        const QSignalBlocker quiet(DTP_sel_date);
-        DTP_sel_date->setDate(QDate::currentDate());
-    }
-    list_values();
+    showList(std::move(list));
     showNameChoices(names.get());
     setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
     return true;
@@ -411,19 +414,25 @@ void frm_appointment::showNameChoices(const NameChoices &choices)
 
 void frm_appointment::patieName() { showNameChoices(readNameChoices(appointments_->cn())); }
 
-void frm_appointment::list_values()
+void frm_appointment::list_values() { showList(readList()); }
+
+frm_appointment::ListRead frm_appointment::readList()
 {
-    store::ContactListing listing;
+    ListRead read;
     try {
-        listing.readAll(appointments_->cn().database());
+        read.rows.readAll(appointments_->cn().database());
     } catch (const store::StoreError &e) {
-        list_->fill(std::move(listing), false); // the rows read before the error stay
-        selectFirstAdded();
-        ui::plain(this, QString::fromStdString(e.what()));
-        return;
+        read.error = QString::fromStdString(e.what()); // the rows read before it stay
     }
-    list_->fill(std::move(listing));
+    return read;
+}
+
+void frm_appointment::showList(ListRead read)
+{
+    list_->fill(std::move(read.rows), read.error.isEmpty());
     selectFirstAdded();
+    if (!read.error.isEmpty())
+        ui::plain(this, read.error);
 }
 
 void frm_appointment::DTP_sel_date_Change()
@@ -453,8 +462,7 @@ int frm_appointment::selectedRow() const
 
 namespace {
 
-// Copies the columns of the current row into their boxes; a Null column
-// leaves its box as it was.
+// A box of the entry panel and the column that fills it.
 struct PanelField {
     const char *column;
     std::function<void(const QString &)> set;
@@ -499,6 +507,7 @@ void frm_appointment::loadFrom(const store::Query &query)
         // The state too, so a loaded contact never saves an earlier one's state.
         {column::state, [this](const QString &v) { state->setText(v); }},
     };
+    // A Null column leaves its box as it was.
     for (const PanelField &f : fields)
         if (auto value = rs.field(f.column))
             f.set(*value);

@@ -3,6 +3,7 @@
 // two outside links.
 
 #include "appointments_class.h"
+#include "contact_listing.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -89,6 +90,12 @@ private:
         QString error; // empty when all names were read
     };
     static NameChoices readNameChoices(store::Connection &cn);
+    struct ListRead {
+        store::ContactListing rows;
+        QString error; // empty when every row was read
+    };
+    ListRead readList();
+    void showList(ListRead read);
     void showNameChoices(const NameChoices &choices);
 
     void createControls();
