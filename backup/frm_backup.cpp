@@ -31,13 +31,13 @@ using PathGroup = std::tuple<QGroupBox *, QLabel *, QLabel *, QLineEdit *, QPush
 PathGroup pathGroup(QWidget *parent, const QString &title, QRect frameTwips, int shift, const QString &heading,
                     const QString &caption, const QString &command)
 {
-    auto *frame = placed(new QGroupBox(title, parent), frameTwips.x(), frameTwips.y(), frameTwips.width(),
+    auto *frame = ui::placed(new QGroupBox(title, parent), frameTwips.x(), frameTwips.y(), frameTwips.width(),
                          frameTwips.height());
-    return {frame, placed(new QLabel(heading, frame), 1200, 240 + shift, 3135, 255),
-            placed(new QLabel(caption, frame), 240, 480 + shift, 4335, 375),
-            placed(new QLineEdit(frame), 240, 840 + shift, 3735, 375),
-            placed(new QPushButton(QStringLiteral("Browse"), frame), 4080, 840 + shift, 1335, 375),
-            placed(new QPushButton(command, frame), 2040, 1440 + shift, 1335, 375)};
+    return {frame, ui::placed(new QLabel(heading, frame), 1200, 240 + shift, 3135, 255),
+            ui::placed(new QLabel(caption, frame), 240, 480 + shift, 4335, 375),
+            ui::placed(new QLineEdit(frame), 240, 840 + shift, 3735, 375),
+            ui::placed(new QPushButton(QStringLiteral("Browse"), frame), 4080, 840 + shift, 1335, 375),
+            ui::placed(new QPushButton(command, frame), 2040, 1440 + shift, 1335, 375)};
 }
 
 } // namespace
@@ -49,7 +49,7 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
 {
     setUpWindow(this, QStringLiteral("Backup Form"));
 
-    Frame1 = placed(new QGroupBox(this), 120, 0, 6255, 5175);
+    Frame1 = ui::placed(new QGroupBox(this), 120, 0, 6255, 5175);
 
     std::tie(Frame3, Label1, Label3, txt_destname, cmd_browse_backup, cmd_backup) =
         pathGroup(Frame1, QStringLiteral("Backup"), {240, 240, 5775, 1935}, 0,
@@ -61,8 +61,8 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
                   QStringLiteral("This Option Will Restore Your DataBase"), QStringLiteral("Source DataBase"),
                   QStringLiteral("Restore"));
 
-    Command1 = placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 2280, 4440, 1335, 375);
-    prog_save = placed(new QProgressBar(Frame1), 1440, 4800, 3255, 255);
+    Command1 = ui::placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 2280, 4440, 1335, 375);
+    prog_save = ui::placed(new QProgressBar(Frame1), 1440, 4800, 3255, 255);
     prog_save->setTextVisible(false);
     Timer = new QTimer(this);
     Timer->setInterval(600);
@@ -70,7 +70,7 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
     pulse = new ui::ProgressPulse(prog_save, Timer, this);
 
     // The restore group comes first although it stands lower.
-    focusOrder({txt_restore, cmd_browse_restore, cmd_restore, txt_destname, cmd_browse_backup, cmd_backup, Command1});
+    ui::focusOrder({txt_restore, cmd_browse_restore, cmd_restore, txt_destname, cmd_browse_backup, cmd_backup, Command1});
     txt_restore->setFocus();
 
     connect(cmd_backup, &QPushButton::clicked, this, &frm_backup::cmd_backup_Click);

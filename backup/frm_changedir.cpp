@@ -63,18 +63,18 @@ frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
 {
     setUpWindow(this, QStringLiteral("Change Directories"));
 
-    Frame1 = placed(new QGroupBox(this), 120, 120, 4935, 4695);
-    Label1 = placed(new QLabel(QStringLiteral("Enter or select a destination directory"), Frame1), 840, 360, 3135, 255);
-    Label2 = placed(new QLabel(QStringLiteral("Path:"), Frame1), 240, 720, 4335, 375);
-    txt_destname = placed(new QLineEdit(Frame1), 240, 1080, 4215, 375);
-    Label3 = placed(new QLabel(QStringLiteral("Directories:"), Frame1), 240, 1680, 1695, 255);
-    Dir1 = placed(new QTreeView(Frame1), 240, 2040, 2295, 1665);
-    lbl_file = placed(new QLabel(QStringLiteral("Files:"), Frame1), 2760, 1680, 1695, 255);
-    File1 = placed(new QListView(Frame1), 2760, 2040, 2055, 1650);
-    Label4 = placed(new QLabel(QStringLiteral("Drives:"), Frame1), 240, 3960, 1095, 255);
-    Drive1 = placed(new QComboBox(Frame1), 240, 4200, 1815, 315);
-    cmd_ok = placed(new QPushButton(QStringLiteral("Ok"), Frame1), 2280, 4200, 1095, 375);
-    cmd_cancel = placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 3480, 4200, 1095, 375);
+    Frame1 = ui::placed(new QGroupBox(this), 120, 120, 4935, 4695);
+    Label1 = ui::placed(new QLabel(QStringLiteral("Enter or select a destination directory"), Frame1), 840, 360, 3135, 255);
+    Label2 = ui::placed(new QLabel(QStringLiteral("Path:"), Frame1), 240, 720, 4335, 375);
+    txt_destname = ui::placed(new QLineEdit(Frame1), 240, 1080, 4215, 375);
+    Label3 = ui::placed(new QLabel(QStringLiteral("Directories:"), Frame1), 240, 1680, 1695, 255);
+    Dir1 = ui::placed(new QTreeView(Frame1), 240, 2040, 2295, 1665);
+    lbl_file = ui::placed(new QLabel(QStringLiteral("Files:"), Frame1), 2760, 1680, 1695, 255);
+    File1 = ui::placed(new QListView(Frame1), 2760, 2040, 2055, 1650);
+    Label4 = ui::placed(new QLabel(QStringLiteral("Drives:"), Frame1), 240, 3960, 1095, 255);
+    Drive1 = ui::placed(new QComboBox(Frame1), 240, 4200, 1815, 315);
+    cmd_ok = ui::placed(new QPushButton(QStringLiteral("Ok"), Frame1), 2280, 4200, 1095, 375);
+    cmd_cancel = ui::placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 3480, 4200, 1095, 375);
 
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
@@ -93,7 +93,7 @@ frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
     for (const QString &root : volumeRoots())
         Drive1->addItem(QDir::toNativeSeparators(root), root);
 
-    focusOrder({Dir1, Drive1, txt_destname, cmd_ok, cmd_cancel, File1});
+    ui::focusOrder({Dir1, Drive1, txt_destname, cmd_ok, cmd_cancel, File1});
     Dir1->setFocus();
 
     resize(ui::px(5205), ui::px(5010));

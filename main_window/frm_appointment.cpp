@@ -56,25 +56,21 @@ constexpr uint32_t kSloganBlue = 0x00C00000;
 QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h,
               Qt::Alignment align = Qt::AlignRight)
 {
-    auto *lbl = new QLabel(text, parent);
+    auto *lbl = ui::placed(new QLabel(text, parent), l, t, w, h);
     lbl->setAlignment(align | Qt::AlignTop);
-    placeTwips(lbl, l, t, w, h);
     return lbl;
 }
 
 QLineEdit *textBox(QWidget *parent, int maxLength, int l, int t, int w, int h)
 {
-    auto *box = new QLineEdit(parent);
+    auto *box = ui::placed(new QLineEdit(parent), l, t, w, h);
     box->setMaxLength(maxLength);
-    placeTwips(box, l, t, w, h);
     return box;
 }
 
 QPushButton *button(QWidget *parent, const QString &caption, int l, int t, int w, int h)
 {
-    auto *b = new QPushButton(caption, parent);
-    placeTwips(b, l, t, w, h);
-    return b;
+    return ui::placed(new QPushButton(caption, parent), l, t, w, h);
 }
 
 void setColours(QWidget *w, QPalette::ColorRole back, uint32_t backValue, QPalette::ColorRole fore,
@@ -291,12 +287,9 @@ void frm_appointment::createConnections()
 
 void frm_appointment::setTabOrderChain()
 {
-    const QList<QWidget *> order = {Cmb_Patie_Name, Ad1, Ad2, City, state, pincode, emailid,
-                                    url, country, homeph, workph, mobile1, DTP_sel_date, addlinfo,
-                                    Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint, Backup,
-                                    Command2};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    ui::focusOrder({Cmb_Patie_Name, Ad1, Ad2, City, state, pincode, emailid, url, country, homeph, workph,
+                    mobile1, DTP_sel_date, addlinfo, Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
+                    Backup, Command2});
 }
 
 bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
@@ -639,16 +632,8 @@ void frm_appointment::showRowChange(int64_t rowid)
 
 void frm_appointment::updateNameChoices(const QString &gone, const QString &added)
 {
-    const QString text = Cmb_Patie_Name->currentText();
-    QStringList names = names_->stringList();
-    bool changed = false;
-    if (!added.isNull() && !names.contains(added)) {
-        names_->insertRows(int(names.size()), 1);
-        names_->setData(names_->index(int(names.size())), added);
-        changed = true;
-    }
-    if (!gone.isNull() && gone != added) {
-        bool stillHeld = false;
+    bool stillHeld = gone.isNull() || gone == added;
+    if (!stillHeld) {
         try {
             store::Recordset rs;
             for (rs.Open(byName(gone), appointments_->cn()); !rs.Eof() && !stillHeld; rs.MoveNext())
@@ -656,16 +641,30 @@ void frm_appointment::updateNameChoices(const QString &gone, const QString &adde
         } catch (const store::StoreError &) {
             stillHeld = true; // keep offering it; the next full fill sets the choices right
         }
-        const qsizetype at = names.indexOf(gone);
-        if (!stillHeld && at >= 0) {
-            names_->removeRows(int(at), 1);
-            changed = true;
-        }
     }
-    if (changed) {
-        Cmb_Patie_Name->setCurrentIndex(-1);
-        Cmb_Patie_Name->setEditText(text);
+    // Looked up on a copy that is let go before the model changes, so the
+    // model's list is not copied whole.
+    qsizetype goneAt = -1;
+    bool addedKnown = true;
+    {
+        const QStringList names = names_->stringList();
+        if (!stillHeld)
+            goneAt = names.indexOf(gone);
+        if (!added.isNull())
+            addedKnown = names.contains(added);
     }
+    if (goneAt < 0 && addedKnown)
+        return;
+    const QString text = Cmb_Patie_Name->currentText();
+    if (goneAt >= 0)
+        names_->removeRows(int(goneAt), 1);
+    if (!addedKnown) {
+        const int row = names_->rowCount();
+        names_->insertRows(row, 1);
+        names_->setData(names_->index(row), added);
+    }
+    Cmb_Patie_Name->setCurrentIndex(-1);
+    Cmb_Patie_Name->setEditText(text);
 }
 
 void frm_appointment::cmdRefrsh_Click()

@@ -14,6 +14,12 @@ void placeTwips(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+void focusOrder(std::initializer_list<QWidget *> controls)
+{
+    for (auto it = controls.begin(); it + 1 != controls.end(); ++it)
+        QWidget::setTabOrder(*it, *(it + 1));
+}
+
 QFont sansSerif(qreal points, bool bold)
 {
     QFont font;

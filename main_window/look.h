@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <initializer_list>
 
 class QWidget;
 
@@ -18,6 +19,16 @@ namespace ui {
 // 15 twips are one pixel at 96 dots per inch; Qt scales for other densities.
 constexpr int px(int twips) { return (twips + 7) / 15; }
 void placeTwips(QWidget *widget, int left, int top, int width, int height);
+// Puts a new control at its designed place in twips and hands it back, so a
+// window's controls read as one table.
+template <typename W>
+W *placed(W *widget, int left, int top, int width, int height)
+{
+    placeTwips(widget, left, top, width, height);
+    return widget;
+}
+// The order in which Tab visits the controls, first to last.
+void focusOrder(std::initializer_list<QWidget *> controls);
 
 // "MS Sans Serif" where it exists, otherwise a close sans serif.
 QFont sansSerif(qreal points = 8.25, bool bold = false);

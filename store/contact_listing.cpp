@@ -54,13 +54,6 @@ void ContactListing::views(const std::string (&cells)[kCells], std::string_view 
         out[c] = cells[c];
 }
 
-void ContactListing::clear()
-{
-    rowids_.clear();
-    ends_.clear();
-    arena_.clear();
-}
-
 size_t ContactListing::memoryUsed() const
 {
     // The arena's reserve beyond its text is never written, so it takes no memory.

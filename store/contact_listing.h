@@ -29,7 +29,6 @@ public:
     void retire(size_t row) { rowids_[row] = kRetired; }
     // The row that holds this row id, or -1.
     ptrdiff_t find(int64_t rowid) const;
-    void clear();
     // Bytes held, for measuring.
     size_t memoryUsed() const;
 

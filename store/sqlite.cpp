@@ -57,7 +57,6 @@ bool Database::hasTable(std::string_view table)
 }
 
 int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_.get()); }
-int Database::changes() const { return sqlite3_changes(db_.get()); }
 std::string Database::path() const
 {
     const char *name = sqlite3_db_filename(db_.get(), "main");

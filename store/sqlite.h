@@ -38,7 +38,6 @@ public:
     void exec(const char *sql);
     bool hasTable(std::string_view table);
     int64_t lastInsertRowid() const;
-    int changes() const;
     std::string path() const;
 
 private:

@@ -112,6 +112,22 @@ private slots:
         QVERIFY(f.book.dump()[0].startsWith("ÉLODIE|1 Main St|"));
     }
 
+    void saveKeepsTheNameChoicesInStep()
+    {
+        WindowFixture f;
+        f.book.addNamed("anna"); // written by another program, in lower case
+        f.book.addNamed("BOB");
+        QVERIFY(f.open());
+        frm_appointment &w = f.w();
+        fillPanel(w, "Anna");
+        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(choices(w), (QStringList{"ANNA", "BOB"})); // "anna" is held by no row now
+        fillPanel(w, "carl");
+        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(choices(w), (QStringList{"ANNA", "BOB", "CARL"}));
+        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
+    }
+
     void addNewLeftInTheBoxIsSavedAsAName()
     {
         WindowFixture f;

@@ -160,6 +160,7 @@ private slots:
         w.mnuDelt->trigger();
         QCOMPARE(f.book.count(), 2);
         QVERIFY(f.book.dump()[1].contains("First city")); // the selected row went, not the first TWIN
+        QVERIFY(w.Cmb_Patie_Name->findText("TWIN") >= 0); // another row still has the name
         QCOMPARE(cells(w, 7), (QStringList{"C-ANNA", "First city"}));
         QCOMPARE(w.Ad1->text(), QString());
         QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
