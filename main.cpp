@@ -1,4 +1,4 @@
-#include "frm_appointment.h"
+#include "main_window/frm_appointment.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
-#include "frm_backup.h"
+#include "backup/frm_backup.h"
 
-#include "appointments_class.h"
-#include "database_copy.h"
-#include "frm_changedir.h"
-#include "look.h"
-#include "message_boxes.h"
-#include "progress_pulse.h"
-#include "window_parts.h"
+#include "store/appointments_class.h"
+#include "store/database_copy.h"
+#include "backup/frm_changedir.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+#include "ui/progress_pulse.h"
+#include "ui/window_setup.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -47,7 +47,7 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       store_(store)
 {
-    setUpWindow(this, QStringLiteral("Backup Form"));
+    ui::setUpWindow(this, QStringLiteral("Backup Form"));
 
     Frame1 = ui::placed(new QGroupBox(this), 120, 0, 6255, 5175);
 

@@ -1,10 +1,10 @@
-#include "frm_changedir.h"
+#include "backup/frm_changedir.h"
 
-#include "appointments_class.h"
-#include "frm_backup.h"
-#include "look.h"
-#include "message_boxes.h"
-#include "window_parts.h"
+#include "store/appointments_class.h"
+#include "backup/frm_backup.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+#include "ui/window_setup.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -61,7 +61,7 @@ frm_changedir *frm_changedir::showFor(frm_backup *target, bool restoreMode)
 
 frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
 {
-    setUpWindow(this, QStringLiteral("Change Directories"));
+    ui::setUpWindow(this, QStringLiteral("Change Directories"));
 
     Frame1 = ui::placed(new QGroupBox(this), 120, 120, 4935, 4695);
     Label1 = ui::placed(new QLabel(QStringLiteral("Enter or select a destination directory"), Frame1), 840, 360, 3135, 255);

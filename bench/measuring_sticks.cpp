@@ -1,4 +1,4 @@
-#include "measuring_sticks.h"
+#include "bench/measuring_sticks.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 // What SQLite alone takes, to measure the program against. The one place
 // outside the store that sends SQL of its own: it stands for no feature.
 
-#include "sqlite.h"
+#include "store/sqlite.h"
 
 #include <cstdint>
 

@@ -3,18 +3,18 @@
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6]
 
-#include "figures.h"
-#include "measuring_sticks.h"
-#include "synthetic_book.h"
+#include "bench/figures.h"
+#include "bench/measuring_sticks.h"
+#include "bench/synthetic_book.h"
 
-#include "contact_list_model.h"
-#include "contact_listing.h"
-#include "contact_table.h"
-#include "frm_appointment.h"
-#include "message_boxes.h"
-#include "namewise_rep.h"
-#include "data_environment.h"
-#include "print_command.h"
+#include "main_window/contact_list_model.h"
+#include "store/contact_listing.h"
+#include "store/contact_table.h"
+#include "main_window/frm_appointment.h"
+#include "ui/message_boxes.h"
+#include "report/namewise_rep.h"
+#include "report/data_environment.h"
+#include "report/print_command.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "contact_list_model.h"
+#include "main_window/contact_list_model.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // deleted contact is put in or taken out in place, giving exactly what a
 // full fill would give, without reading the table again.
 
-#include "contact_listing.h"
-#include "text_order.h"
+#include "store/contact_listing.h"
+#include "store/text_order.h"
 
 #include <QAbstractTableModel>
 

@@ -1,13 +1,13 @@
-#include "frm_appointment.h"
+#include "main_window/frm_appointment.h"
 
-#include "contact_list_model.h"
-#include "frm_backup.h"
-#include "print_command.h"
-#include "contact_table.h"
-#include "launcher.h"
-#include "look.h"
-#include "message_boxes.h"
-#include "progress_pulse.h"
+#include "main_window/contact_list_model.h"
+#include "backup/frm_backup.h"
+#include "report/print_command.h"
+#include "store/contact_table.h"
+#include "ui/launcher.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+#include "ui/progress_pulse.h"
 
 #include <QAction>
 #include <QComboBox>

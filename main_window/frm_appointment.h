@@ -2,8 +2,8 @@
 // The main window: the entry panel, the contact list, the commands and the
 // two outside links.
 
-#include "appointments_class.h"
-#include "contact_listing.h"
+#include "store/appointments_class.h"
+#include "store/contact_listing.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "banded_report.h"
+#include "report/banded_report.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

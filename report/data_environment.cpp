@@ -1,6 +1,6 @@
-#include "data_environment.h"
+#include "report/data_environment.h"
 
-#include "appointments_class.h"
+#include "store/appointments_class.h"
 
 namespace report {
 

@@ -1,7 +1,7 @@
-#include "namewise_rep.h"
+#include "report/namewise_rep.h"
 
-#include "data_environment.h"
-#include "report_preview.h"
+#include "report/data_environment.h"
+#include "report/report_preview.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 // The printed contact list: a title and the date, column captions on every
 // page and one block of twelve fields per contact, in name order.
 
-#include "banded_report.h"
+#include "report/banded_report.h"
 
 #include <QPageSize>
 #include <QString>

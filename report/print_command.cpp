@@ -1,10 +1,10 @@
-#include "print_command.h"
+#include "report/print_command.h"
 
-#include "data_environment.h"
-#include "message_boxes.h"
-#include "namewise_rep.h"
-#include "report_preview.h"
-#include "sqlite.h"
+#include "report/data_environment.h"
+#include "ui/message_boxes.h"
+#include "report/namewise_rep.h"
+#include "report/report_preview.h"
+#include "store/sqlite.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "report_preview.h"
+#include "report/report_preview.h"
 
-#include "banded_report.h"
-#include "look.h"
-#include "message_boxes.h"
+#include "report/banded_report.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "appointments_class.h"
+#include "store/appointments_class.h"
 
-#include "contact_table.h"
+#include "store/contact_table.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Owns the one connection to the address book file in the program's folder.
 
-#include "connection.h"
+#include "store/connection.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The store's connection and recordset: the operations the windows need of
 // a database connection and of the rows a statement returns.
 
-#include "sqlite.h"
+#include "store/sqlite.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "contact_listing.h"
+#include "store/contact_listing.h"
 
 #include <algorithm>
 #include <exception>

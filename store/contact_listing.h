@@ -2,8 +2,8 @@
 // The listed columns of every contact, kept compact for large address
 // books: one UTF-8 arena and the end of each cell in it.
 
-#include "huge_pages.h"
-#include "sqlite.h"
+#include "store/huge_pages.h"
+#include "store/sqlite.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "contact_snapshot.h"
+#include "store/contact_snapshot.h"
 
-#include "contact_table.h"
-#include "text_order.h"
+#include "store/contact_table.h"
+#include "store/text_order.h"
 
 #include <algorithm>
 #include <cctype>

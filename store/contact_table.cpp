@@ -1,4 +1,4 @@
-#include "contact_table.h"
+#include "store/contact_table.h"
 
 namespace store::contacts {
 

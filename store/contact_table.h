@@ -1,7 +1,7 @@
 #pragma once
 // The contact table `zendrel`: its columns and every statement sent to it.
 
-#include "connection.h"
+#include "store/connection.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "create_database.h"
+#include "store/create_database.h"
 
-#include "sqlite.h"
+#include "store/sqlite.h"
 
 #include <filesystem>
 

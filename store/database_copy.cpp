@@ -1,6 +1,6 @@
-#include "database_copy.h"
+#include "store/database_copy.h"
 
-#include "contact_table.h"
+#include "store/contact_table.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Whole copies of the address book: a backup of the open file to another
 // place, and a restore that puts a backup's contacts back into it.
 
-#include "sqlite.h"
+#include "store/sqlite.h"
 
 #include <QString>
 

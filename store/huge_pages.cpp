@@ -1,4 +1,4 @@
-#include "huge_pages.h"
+#include "store/huge_pages.h"
 
 #include <sys/mman.h>
 

@@ -1,5 +1,5 @@
 // Build tool: makes the empty address book that ships beside the program.
-#include "create_database.h"
+#include "store/create_database.h"
 
 #include <cstdio>
 #include <fstream>

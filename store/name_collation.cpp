@@ -1,4 +1,4 @@
-#include "name_collation.h"
+#include "store/name_collation.h"
 
 #include <QString>
 

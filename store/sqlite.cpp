@@ -1,6 +1,6 @@
-#include "sqlite.h"
+#include "store/sqlite.h"
 
-#include "name_collation.h"
+#include "store/name_collation.h"
 
 #include <sqlite3.h>
 

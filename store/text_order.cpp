@@ -1,4 +1,4 @@
-#include "text_order.h"
+#include "store/text_order.h"
 
 #include <QCollatorSortKey>
 #include <QString>

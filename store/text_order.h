@@ -8,7 +8,7 @@
 // collator when it is built and left unused where the locale joins letters
 // (as some do with "ch" or "aa"). Other text goes to the collator itself.
 
-#include "huge_pages.h"
+#include "store/huge_pages.h"
 
 #include <QCollator>
 

@@ -1,7 +1,7 @@
 // Opens the address book in a folder as the program does and restores two
 // backups into it in turn, without end, until it is killed.
-#include "appointments_class.h"
-#include "database_copy.h"
+#include "store/appointments_class.h"
+#include "store/database_copy.h"
 
 #include <QString>
 

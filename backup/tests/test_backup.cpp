@@ -1,10 +1,10 @@
-#include "appointments_class.h"
-#include "contact_table.h"
-#include "frm_backup.h"
-#include "frm_changedir.h"
-#include "message_boxes.h"
-#include "progress_pulse.h"
-#include "test_book.h"
+#include "store/appointments_class.h"
+#include "store/contact_table.h"
+#include "backup/frm_backup.h"
+#include "backup/frm_changedir.h"
+#include "ui/message_boxes.h"
+#include "ui/progress_pulse.h"
+#include "tests/support/test_book.h"
 
 #include <QApplication>
 #include <QComboBox>

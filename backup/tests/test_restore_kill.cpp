@@ -1,8 +1,8 @@
 // A restore killed at any moment leaves the address book whole: the next
 // opening finds either every old contact or every new one.
-#include "contact_table.h"
-#include "sqlite.h"
-#include "test_book.h"
+#include "store/contact_table.h"
+#include "store/sqlite.h"
+#include "tests/support/test_book.h"
 
 #include <QFile>
 #include <QProcess>

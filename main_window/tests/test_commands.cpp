@@ -1,10 +1,10 @@
 // The main window's commands that open other windows: one backup window,
 // a restore shown in the list and the name choices, one report preview.
-#include "window_fixture.h"
+#include "main_window/tests/window_fixture.h"
 
-#include "contact_list_model.h"
-#include "frm_backup.h"
-#include "print_command.h"
+#include "main_window/contact_list_model.h"
+#include "backup/frm_backup.h"
+#include "report/print_command.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The entry panel: Save, the name rule, loading a contact, Clear, Enter.
-#include "window_fixture.h"
+#include "main_window/tests/window_fixture.h"
 
-#include "contact_list_model.h"
-#include "contact_table.h"
-#include "progress_pulse.h"
+#include "main_window/contact_list_model.h"
+#include "store/contact_table.h"
+#include "ui/progress_pulse.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The contact list: numbering, name order, column sort, the pop-up menu,
 // Edit and Delete.
-#include "window_fixture.h"
+#include "main_window/tests/window_fixture.h"
 
-#include "contact_list_model.h"
-#include "contact_table.h"
+#include "main_window/contact_list_model.h"
+#include "store/contact_table.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Start-up, colours, tab order, Exit and the outside links.
-#include "window_fixture.h"
+#include "main_window/tests/window_fixture.h"
 
-#include "look.h"
-#include "progress_pulse.h"
+#include "ui/look.h"
+#include "ui/progress_pulse.h"
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Save, Delete and a change of the date put the list right in place; the
 // result must be exactly what a full fill of the table gives.
-#include "window_fixture.h"
+#include "main_window/tests/window_fixture.h"
 
-#include "contact_list_model.h"
+#include "main_window/contact_list_model.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // A main window over a real address book in a temporary folder, with every
 // message box answered and recorded, and the browser replaced.
 
-#include "frm_appointment.h"
-#include "launcher.h"
-#include "message_boxes.h"
-#include "test_book.h"
+#include "main_window/frm_appointment.h"
+#include "ui/launcher.h"
+#include "ui/message_boxes.h"
+#include "tests/support/test_book.h"
 
 #include <QMessageBox>
 #include <QUrl>

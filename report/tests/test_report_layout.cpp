@@ -1,10 +1,10 @@
 // The report's pages as laid out, in twips from the paper's corner
 // (US Letter under the tests' en_US locale: 12240 x 15840).
 
-#include "contact_table.h"
-#include "data_environment.h"
-#include "namewise_rep.h"
-#include "test_book.h"
+#include "store/contact_table.h"
+#include "report/data_environment.h"
+#include "report/namewise_rep.h"
+#include "tests/support/test_book.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,12 +1,12 @@
 // The report as the user gets it: "Print Zendrel" pressed, the preview shown,
 // its PDF written by the program and read back as text.
 
-#include "message_boxes.h"
-#include "namewise_rep.h"
-#include "print_command.h"
-#include "report_preview.h"
-#include "sqlite.h"
-#include "test_book.h"
+#include "ui/message_boxes.h"
+#include "report/namewise_rep.h"
+#include "report/print_command.h"
+#include "report/report_preview.h"
+#include "store/sqlite.h"
+#include "tests/support/test_book.h"
 
 #include <QApplication>
 #include <QComboBox>

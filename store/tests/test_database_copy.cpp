@@ -1,7 +1,7 @@
-#include "appointments_class.h"
-#include "contact_table.h"
-#include "database_copy.h"
-#include "test_book.h"
+#include "store/appointments_class.h"
+#include "store/contact_table.h"
+#include "store/database_copy.h"
+#include "tests/support/test_book.h"
 
 #include <QDir>
 #include <QFile>

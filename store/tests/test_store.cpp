@@ -1,8 +1,8 @@
-#include "appointments_class.h"
-#include "contact_listing.h"
-#include "contact_table.h"
-#include "test_book.h"
-#include "text_order.h"
+#include "store/appointments_class.h"
+#include "store/contact_listing.h"
+#include "store/contact_table.h"
+#include "tests/support/test_book.h"
+#include "store/text_order.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "test_book.h"
+#include "tests/support/test_book.h"
 
-#include "contact_table.h"
-#include "create_database.h"
-#include "sqlite.h"
+#include "store/contact_table.h"
+#include "store/create_database.h"
+#include "store/sqlite.h"
 
 #include <QFile>
 

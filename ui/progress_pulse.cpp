@@ -1,4 +1,4 @@
-#include "progress_pulse.h"
+#include "ui/progress_pulse.h"
 
 #include <QProgressBar>
 #include <QTimer>

@@ -1,5 +1,5 @@
 // The progress pulse, driven tick by tick.
-#include "progress_pulse.h"
+#include "ui/progress_pulse.h"
 
 #include <QProgressBar>
 #include <QTest>

@@ -1,11 +1,13 @@
 #pragma once
-// What the backup and restore window and the folder picker share in how
-// they are built, beyond the pieces of look.h.
+// How every top-level window of the program is set up, beyond the pieces
+// of look.h.
 
-#include "look.h"
+#include "ui/look.h"
 
 #include <QString>
 #include <QWidget>
+
+namespace ui {
 
 // A top-level window of the program: its caption, icon and font; it is
 // deleted when it closes.
@@ -16,3 +18,5 @@ inline void setUpWindow(QWidget *window, const QString &caption)
     window->setWindowIcon(ui::programIcon());
     window->setFont(ui::sansSerif());
 }
+
+} // namespace ui
