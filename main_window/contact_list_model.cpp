@@ -36,6 +36,19 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
     return listing_.text(entry, index.column() - 1);
 }
 
+store::Contact ContactListModel::shown(int row) const
+{
+    using store::Field;
+    static constexpr Field kListed[store::ContactListing::kCells] = {
+        Field::name, Field::homeNo, Field::workNo, Field::mobile, Field::ad1, Field::ad2, Field::city};
+    const uint32_t entry = shown_[size_t(row)];
+    store::Contact c;
+    c.id = listing_.rowid(entry);
+    for (int i = 0; i < store::ContactListing::kCells; ++i)
+        c[kListed[i]] = listing_.text(entry, i);
+    return c;
+}
+
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)

@@ -5,6 +5,7 @@
 // deleted contact is put in or taken out in place, giving exactly what a
 // full fill would give, without reading the table again.
 
+#include "store/contact.h"
 #include "store/contact_listing.h"
 #include "store/text_order.h"
 
@@ -43,6 +44,8 @@ public:
     void remove(int64_t rowid);
 
     int64_t rowid(int row) const;
+    // The row as the list shows it: its id and the listed fields.
+    store::Contact shown(int row) const;
     // The row that holds number 1, the first row a fill adds; -1 when empty.
     int firstAddedRow() const;
     // Bytes held by the rows, for measuring.

@@ -1,35 +1,31 @@
 #include "main_window/frm_appointment.h"
 
-#include "main_window/contact_list_model.h"
 #include "backup/frm_backup.h"
+#include "main_window/contact_list_model.h"
+#include "main_window/entry_panel.h"
+#include "main_window/name_choices.h"
 #include "report/print_command.h"
-#include "store/contact_table.h"
+#include "store/contact_book.h"
 #include "ui/launcher.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QEvent>
-#include <QGroupBox>
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTimer>
 #include <QTreeView>
 
 #include <future>
 
-using namespace store::contacts;
 using ui::placeTwips;
 
 const QString frm_appointment::kPaymentAddress = QStringLiteral(
@@ -42,9 +38,6 @@ const QString frm_appointment::kPaymentPrompt = QStringLiteral(
 
 namespace {
 
-constexpr int kNameLimit = 50;
-constexpr int kAddlInfoLimit = 250;
-
 // Colour settings of the load step.
 constexpr uint32_t kLabelBack = 0x8000000F;
 constexpr uint32_t kLabelText = 0x80000012;
@@ -53,24 +46,26 @@ constexpr uint32_t kBoxText = 0x80000008;
 constexpr uint32_t kButtonBack = 0x8000000F;
 constexpr uint32_t kSloganBlue = 0x00C00000;
 
-QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h,
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w, int h,
               Qt::Alignment align = Qt::AlignRight)
 {
-    auto *lbl = ui::placed(new QLabel(text, parent), l, t, w, h);
+    auto *lbl = ui::placed(named(new QLabel(text, parent), name), l, t, w, h);
     lbl->setAlignment(align | Qt::AlignTop);
     return lbl;
 }
 
-QLineEdit *textBox(QWidget *parent, int maxLength, int l, int t, int w, int h)
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h)
 {
-    auto *box = ui::placed(new QLineEdit(parent), l, t, w, h);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-QPushButton *button(QWidget *parent, const QString &caption, int l, int t, int w, int h)
-{
-    return ui::placed(new QPushButton(caption, parent), l, t, w, h);
+    auto *b = ui::placed(named(new QPushButton(caption, parent), name), l, t, w, h);
+    b->setAutoDefault(true); // a focused button takes its own Enter
+    return b;
 }
 
 void setColours(QWidget *w, QPalette::ColorRole back, uint32_t backValue, QPalette::ColorRole fore,
@@ -83,6 +78,8 @@ void setColours(QWidget *w, QPalette::ColorRole back, uint32_t backValue, QPalet
     w->setPalette(palette);
 }
 
+QString errorText(const std::exception &e) { return QString::fromStdString(e.what()); }
+
 } // namespace
 
 frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
@@ -90,7 +87,6 @@ frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
 {
     createControls();
     createConnections();
-    setTabOrderChain();
 }
 
 frm_appointment::~frm_appointment()
@@ -105,43 +101,44 @@ void frm_appointment::createControls()
     setFont(ui::sansSerif());
     resize(ui::px(11880), ui::px(8595));
 
-    Frame1 = new QFrame(this);
+    auto *Frame1 = named(new QFrame(this), "Frame1");
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Plain);
     placeTwips(Frame1, 120, 0, 11775, 9015);
 
-    createEntryPanel();
+    panel_ = new EntryPanel(Frame1);
+    names_ = new NameChoices(this);
+    panel_->setNameChoices(names_);
 
-    Cmd_Psave = button(Frame1, tr("&Save"), 1440, 5280, 1455, 375);
-    Command1 = button(Frame1, tr("E&xit"), 2970, 5280, 1455, 375);
-    cmdRefrsh = button(Frame1, tr("&Clear"), 4470, 5280, 1455, 375);
-    cmd_report = button(Frame1, tr("Print Zendrel"), 9360, 5250, 1635, 315);
-    Backup = button(Frame1, tr("Backup/Restore"), 9480, 3120, 1935, 375);
-    Command2 = button(Frame1, tr("Pay for it Now!"), 9480, 3720, 1935, 375);
+    Cmd_Psave = button(Frame1, "Cmd_Psave", tr("&Save"), 1440, 5280, 1455, 375);
+    Command1 = button(Frame1, "Command1", tr("E&xit"), 2970, 5280, 1455, 375);
+    cmdRefrsh = button(Frame1, "cmdRefrsh", tr("&Clear"), 4470, 5280, 1455, 375);
+    cmd_report = button(Frame1, "cmd_report", tr("Print Zendrel"), 9360, 5250, 1635, 315);
+    Backup = button(Frame1, "Backup", tr("Backup/Restore"), 9480, 3120, 1935, 375);
+    Command2 = button(Frame1, "Command2", tr("Pay for it Now!"), 9480, 3720, 1935, 375);
     Cmd_Psave->setDefault(true);
 
     createList();
 
-    prog_save1 = new QProgressBar(Frame1);
+    auto *prog_save1 = named(new QProgressBar(Frame1), "prog_save1");
     prog_save1->setRange(0, 100);
     prog_save1->setTextVisible(false);
     placeTwips(prog_save1, 1080, 8640, 6135, 255);
     // Runs from the start with its designed interval; the load step sets
     // the pulse's own, so the first pulse runs hidden.
-    Timer1 = new QTimer(this);
+    auto *Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(360);
     Timer1->start();
     pulse_ = new ui::ProgressPulse(prog_save1, Timer1, this);
 
-    Label5 = label(Frame1, QStringLiteral("Zendrel"), 3720, 120, 4695, 495, Qt::AlignLeft);
+    Label5 = label(Frame1, "Label5", QStringLiteral("Zendrel"), 3720, 120, 4695, 495, Qt::AlignLeft);
     Label5->setFont(ui::sansSerif(18, true));
-    Image2 = new QLabel(Frame1);
+    Image2 = ui::placed(named(new QLabel(Frame1), "Image2"), 9600, 240, 1845, 1680);
     Image2->setPixmap(ui::logoPicture());
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(Image2, 9600, 240, 1845, 1680);
-    Label2 = label(Frame1, tr("Contacts made easy"), 9000, 2040, 2415, 255);
+    Label2 = label(Frame1, "Label2", tr("Contacts made easy"), 9000, 2040, 2415, 255);
     Label2->setFont(ui::sansSerif(8.25, true));
-    Label6 = label(Frame1, QString::fromLatin1(kHomePage), 9480, 2280, 1935, 375, Qt::AlignLeft);
+    Label6 = label(Frame1, "Label6", QString::fromLatin1(kHomePage), 9480, 2280, 1935, 375, Qt::AlignLeft);
     Label6->setFont(ui::comicSans(9.75, true, true));
     Label6->setCursor(ui::handCursor());
     Label6->setToolTip(tr("Click here to View our Home Page"));
@@ -151,78 +148,20 @@ void frm_appointment::createControls()
     for (QLabel *l : Frame1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         l->lower();
 
-    mnuDel = new QMenu(tr("Delet"), this);
-    mnuEdit = mnuDel->addAction(tr("Edit"));
-    mnuDelt = mnuDel->addAction(tr("Delete"));
-}
+    mnuDel = named(new QMenu(tr("Delet"), this), "mnuDel");
+    named(mnuDel->addAction(tr("Edit")), "mnuEdit");
+    named(mnuDel->addAction(tr("Delete")), "mnuDelt");
 
-void frm_appointment::createEntryPanel()
-{
-    Fra_Appoint = new QGroupBox(tr("Details Entry"), Frame1);
-    placeTwips(Fra_Appoint, 720, 600, 8655, 4335);
-    Fra_Appoint->setFont(ui::sansSerif(9.75, true));
-    QWidget *f = Fra_Appoint;
-
-    lbl_patient = label(f, tr("Name of Person"), 120, 240, 1095, 375);
-    Cmb_Patie_Name = new QComboBox(f);
-    Cmb_Patie_Name->setEditable(true);
-    Cmb_Patie_Name->setInsertPolicy(QComboBox::NoInsert);
-    Cmb_Patie_Name->setCompleter(nullptr);
-    // Only a pick from the list loads a contact: leaving the box with a known
-    // name typed in it must not load that contact over the other boxes.
-    disconnect(Cmb_Patie_Name->lineEdit(), &QLineEdit::editingFinished, Cmb_Patie_Name, nullptr);
-    names_ = new QStringListModel(this);
-    Cmb_Patie_Name->setModel(names_);
-    // A long list of names stays quick to open.
-    auto *popup = new QListView(Cmb_Patie_Name);
-    popup->setUniformItemSizes(true);
-    Cmb_Patie_Name->setView(popup);
-    placeTwips(Cmb_Patie_Name, 1320, 240, 3735, 315);
-
-    Label9 = label(f, tr("Address"), 120, 840, 1095, 255);
-    Ad1 = textBox(f, 100, 1320, 600, 3735, 375);
-    Ad2 = textBox(f, 100, 1320, 960, 3735, 375);
-    Label10 = label(f, tr("City / Town"), 120, 1440, 1095, 375);
-    City = textBox(f, 50, 1320, 1320, 3735, 375);
-    Label12 = label(f, tr("State"), 360, 1800, 855, 255);
-    state = textBox(f, 50, 1320, 1680, 2535, 285);
-    Label11 = label(f, tr("Zip"), 600, 2040, 615, 255);
-    pincode = textBox(f, 10, 1320, 2040, 1935, 285);
-    Label14 = label(f, tr("Email id"), 240, 2400, 975, 255);
-    emailid = textBox(f, 50, 1320, 2400, 3735, 375);
-    Label15 = label(f, tr("Web Site URL"), 120, 2760, 1095, 255);
-    url = textBox(f, 50, 1320, 2760, 3735, 375);
-    Label3 = label(f, tr("Additional Info"), 120, 3360, 1095, 375);
-    addlinfo = new QPlainTextEdit(f);
-    addlinfo->setTabChangesFocus(true);
-    placeTwips(addlinfo, 1320, 3360, 6255, 855);
-    Label4 = label(f, tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
-    Label13 = label(f, tr("Country Code"), 5640, 480, 1095, 255);
-    country = textBox(f, 10, 6840, 480, 1095, 375);
-    Label8 = label(f, tr("Home Phone"), 5640, 960, 1095, 255);
-    homeph = textBox(f, 15, 6840, 960, 1695, 285);
-    lblphone = label(f, tr(" Work Phone "), 5640, 1320, 1095, 255);
-    workph = textBox(f, 15, 6840, 1320, 1695, 315);
-    Label1 = label(f, tr("Mobile"), 6000, 1800, 735, 255);
-    mobile1 = textBox(f, 15, 6840, 1680, 1755, 315);
-    lbl_date = label(f, tr("Updated on"), 5760, 2160, 1095, 255);
-    DTP_sel_date = new QDateEdit(f);
-    DTP_sel_date->setCalendarPopup(true);
-    DTP_sel_date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    DTP_sel_date->setMinimumDate(QDate(2004, 1, 1));
-    placeTwips(DTP_sel_date, 6960, 2040, 1575, 375);
-
-    // The group box's bold caption font is its own; its controls use the
-    // window's font, the phone heading in bold.
-    for (QWidget *child : Fra_Appoint->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setFont(ui::sansSerif());
-    Label4->setFont(ui::sansSerif(8.25, true));
+    QList<QWidget *> chain = panel_->focusChain();
+    chain << Cmd_Psave << Command1 << cmdRefrsh << cmd_report << LV_Appoint << Backup << Command2;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void frm_appointment::createList()
 {
     list_ = new ContactListModel(this);
-    LV_Appoint = new QTreeView(Frame1);
+    LV_Appoint = ui::placed(named(new QTreeView(findChild<QFrame *>("Frame1")), "LV_Appoint"), 120, 5760, 11535, 2775);
     LV_Appoint->setModel(list_);
     LV_Appoint->setRootIsDecorated(false);
     LV_Appoint->setItemsExpandable(false);
@@ -241,91 +180,98 @@ void frm_appointment::createList()
     palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
     palette.setColor(QPalette::Text, ui::colourOf(0x80000008));
     LV_Appoint->setPalette(palette);
-    placeTwips(LV_Appoint, 120, 5760, 11535, 2775);
-}
-
-QList<QLineEdit *> frm_appointment::textBoxes() const
-{
-    return {Ad1, Ad2, City, state, pincode, emailid, url, country, homeph, workph, mobile1};
 }
 
 void frm_appointment::createConnections()
 {
-    connect(Cmb_Patie_Name, &QComboBox::editTextChanged, this, &frm_appointment::Cmb_Patie_Name_Change);
-    connect(Cmb_Patie_Name, &QComboBox::activated, this, &frm_appointment::Cmb_Patie_Name_Click);
+    connect(panel_, &EntryPanel::namePicked, this, &frm_appointment::load_contact);
+    connect(panel_, &EntryPanel::dateChanged, this, &frm_appointment::DTP_sel_date_Change);
     connect(Cmd_Psave, &QPushButton::clicked, this, &frm_appointment::Cmd_Psave_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::cmdRefrsh_Click);
+    // Clear empties every box, e-mail and web site too, so nothing slips into
+    // the next contact; the date stays.
+    connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::reset_panel);
     connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
     connect(Backup, &QPushButton::clicked, this, &frm_appointment::Backup_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
-    connect(addlinfo, &QPlainTextEdit::textChanged, this, &frm_appointment::limitAddlinfo);
     connect(LV_Appoint->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const int row = selectedRow();
-        const int64_t selected = row >= 0 ? list_->rowid(row) : 0;
+        const QModelIndexList rows = LV_Appoint->selectionModel()->selectedRows();
+        const int64_t selected = rows.isEmpty() ? 0 : list_->rowid(rows.first().row());
         list_->sortByColumn(column);
-        for (int r = 0; row >= 0 && r < list_->rowCount(); ++r)
+        for (int r = 0; selected && r < list_->rowCount(); ++r)
             if (list_->rowid(r) == selected)
                 LV_Appoint->setCurrentIndex(list_->index(r, 0));
     });
     connect(LV_Appoint, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { mnuDel->popup(LV_Appoint->viewport()->mapToGlobal(pos)); });
-    connect(LV_Appoint, &QAbstractItemView::doubleClicked, this, &frm_appointment::Edit_fun);
-    connect(mnuEdit, &QAction::triggered, this, &frm_appointment::Edit_fun);
-    connect(mnuDelt, &QAction::triggered, this, &frm_appointment::delete_fun);
-    connect(DTP_sel_date, &QDateEdit::dateChanged, this, &frm_appointment::DTP_sel_date_Change);
+    connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
+    connect(mnuDel->actions().at(1), &QAction::triggered, this, &frm_appointment::delete_fun);
 
+    // Enter anywhere in the window presses Save; the home page link and the
+    // list's empty area take their clicks here too.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
+            w->installEventFilter(this);
     Label6->installEventFilter(this);
-    // Enter anywhere in the entry panel presses Save.
-    Cmb_Patie_Name->lineEdit()->installEventFilter(this);
-    Cmb_Patie_Name->installEventFilter(this);
-    for (QLineEdit *box : textBoxes())
-        box->installEventFilter(this);
-    DTP_sel_date->installEventFilter(this);
-    addlinfo->installEventFilter(this);
-}
-
-void frm_appointment::setTabOrderChain()
-{
-    ui::focusOrder({Cmb_Patie_Name, Ad1, Ad2, City, state, pincode, emailid, url, country, homeph, workph,
-                    mobile1, DTP_sel_date, addlinfo, Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
-                    Backup, Command2});
+    LV_Appoint->viewport()->installEventFilter(this);
 }
 
 bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label6 && event->type() == QEvent::MouseButtonRelease) {
-        Label6_Click();
+    const auto type = event->type();
+    if (watched == Label6 && type == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            Label6_Click();
         return true;
     }
-    if (event->type() == QEvent::FocusIn && (watched == Cmb_Patie_Name || watched == Cmb_Patie_Name->lineEdit())) {
-        // Got focus: the whole name is selected, ready to be typed over.
-        QTimer::singleShot(0, Cmb_Patie_Name->lineEdit(), &QLineEdit::selectAll);
+    if (watched == LV_Appoint->viewport()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // A click below the rows keeps the selection; a double-click
+        // anywhere loads the selected row.
+        if (type == QEvent::MouseButtonPress && !LV_Appoint->indexAt(mouse->position().toPoint()).isValid())
+            return true;
+        if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+            Edit_fun();
+            return true;
+        }
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
+    if (type != QEvent::KeyPress || qobject_cast<QPushButton *>(watched))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
-    if (watched == addlinfo && (key->modifiers() & Qt::ControlModifier)) {
-        addlinfo->insertPlainText(QStringLiteral("\n"));
+    if (auto *text = qobject_cast<QPlainTextEdit *>(watched); text && (key->modifiers() & Qt::ControlModifier)) {
+        text->insertPlainText(QStringLiteral("\n"));
         return true;
     }
     Cmd_Psave->click();
     return true;
 }
 
+void frm_appointment::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back in the window: show what another program or copy changed meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && book_) {
+        try {
+            book_->refreshIfChanged();
+        } catch (const store::StoreError &) {
+            // The next command that reads the book says what is wrong.
+        }
+    }
+}
+
 void frm_appointment::applyColours()
 {
     for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w) || w == Frame1) {
+        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w) || w->objectName() == QLatin1String("Frame1")) {
             setColours(w, QPalette::Window, kLabelBack, QPalette::WindowText, kLabelText);
         } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
                    qobject_cast<QPlainTextEdit *>(w)) {
             if (qobject_cast<QLineEdit *>(w) && qobject_cast<QAbstractSpinBox *>(w->parent()))
                 continue; // the date picker keeps its own colours
-            if (qobject_cast<QLineEdit *>(w) && w->parent() == Cmb_Patie_Name)
+            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parent()))
                 continue;
             setColours(w, QPalette::Base, kBoxBack, QPalette::Text, kBoxText);
         } else if (qobject_cast<QPushButton *>(w)) {
@@ -344,30 +290,33 @@ bool frm_appointment::load()
                                              "id,password or service"));
         return false;
     }
+    book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());
+    names_->follow(*book_);
+    connect(book_.get(), &store::ContactBook::saved, this, [this](qint64 id) { showRowChange(id); });
+    connect(book_.get(), &store::ContactBook::removed, this, [this](qint64 id) { showRowChange(id); });
+    connect(book_.get(), &store::ContactBook::reset, this, &frm_appointment::refill);
     applyColours();
     pulse_->prepare(100, 10);
-    {
-        // Setting today's date is not a change by the user: the list is filled next.
-        const QSignalBlocker quiet(DTP_sel_date);
-        DTP_sel_date->setDate(QDate::currentDate());
-    }
+    panel_->setDate(QDate::currentDate()); // the list is filled next
     // The list's rows are read first (by two threads for a large book); the
     // name choices are then read on a connection of their own while the
     // list is put in order here, so a large book opens in about the time
     // of its list.
     ListRead list = readList();
     auto names = std::async(std::launch::async, [path = appointments_->databasePath().toStdString()] {
-        store::Connection cn;
+        std::pair<QStringList, QString> read;
         try {
-            cn.Open(path);
+            store::ContactBook::readNames(store::Database(path, store::Database::Mode::ReadOnly), read.first);
         } catch (const store::StoreError &e) {
-            return NameChoices{{}, QString::fromStdString(e.what())};
+            read.second = errorText(e);
         }
-        return readNameChoices(cn);
+        return read;
     });
     showList(std::move(list));
-    showNameChoices(names.get());
+    const auto [choices, error] = names.get();
+    showNames(choices, error);
     setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
+    book_->prepare();
     return true;
 }
 
@@ -375,37 +324,28 @@ void frm_appointment::showLoaded()
 {
     showMaximized();
     activateWindow();
-    Cmb_Patie_Name->setFocus();
+    panel_->focusName();
 }
 
-frm_appointment::NameChoices frm_appointment::readNameChoices(store::Connection &cn)
+void frm_appointment::patieName()
 {
-    NameChoices choices;
+    QStringList choices;
+    QString error;
     try {
-        store::Recordset rs;
-        rs.Open(store::contacts::names(), cn);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            auto name = rs.field(column::name);
-            if (!name)
-                throw store::StoreError(-1, "A contact without a name was found; the name choices stop there.");
-            choices.names << *name;
-        }
+        store::ContactBook::readNames(book_->database(), choices);
     } catch (const store::StoreError &e) {
-        choices.error = QString::fromStdString(e.what());
+        error = errorText(e);
     }
-    return choices;
+    showNames(choices, error);
 }
 
-void frm_appointment::showNameChoices(const NameChoices &choices)
+void frm_appointment::showNames(const QStringList &names, const QString &error)
 {
-    if (!choices.error.isEmpty())
-        ui::plain(this, choices.error);
-    names_->setStringList(choices.names);
-    Cmb_Patie_Name->setCurrentIndex(-1);
-    Cmb_Patie_Name->setEditText(QString::fromLatin1(kAddNew));
+    if (!error.isEmpty())
+        ui::plain(this, error);
+    names_->setStringList(names);
+    panel_->setNameText(QString::fromLatin1(EntryPanel::kAddNew));
 }
-
-void frm_appointment::patieName() { showNameChoices(readNameChoices(appointments_->cn())); }
 
 void frm_appointment::list_values() { showList(readList()); }
 
@@ -413,9 +353,9 @@ frm_appointment::ListRead frm_appointment::readList()
 {
     ListRead read;
     try {
-        read.rows.readAll(appointments_->cn().database());
+        book_->readListing(read.rows);
     } catch (const store::StoreError &e) {
-        read.error = QString::fromStdString(e.what()); // the rows read before it stay
+        read.error = errorText(e); // the rows read before it stay
     }
     return read;
 }
@@ -428,10 +368,21 @@ void frm_appointment::showList(ListRead read)
         ui::plain(this, read.error);
 }
 
+void frm_appointment::refill()
+{
+    // The panel keeps what it holds; only the views follow the store.
+    const QString name = panel_->nameText();
+    list_values();
+    patieName();
+    panel_->setNameText(name);
+}
+
 void frm_appointment::DTP_sel_date_Change()
 {
     // The list does not depend on the date: a list that holds the whole
     // table only goes back to its first row, as a fill would leave it.
+    if (book_->refreshIfChanged())
+        return;
     if (list_->complete())
         selectFirstAdded();
     else
@@ -447,168 +398,89 @@ void frm_appointment::selectFirstAdded()
     LV_Appoint->scrollTo(list_->index(row, 0));
 }
 
-int frm_appointment::selectedRow() const
+std::optional<store::Contact> frm_appointment::selectedShown() const
 {
     const QModelIndexList rows = LV_Appoint->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return list_->shown(rows.first().row());
 }
 
-namespace {
-
-// A box of the entry panel and the column that fills it.
-struct PanelField {
-    const char *column;
-    std::function<void(const QString &)> set;
-};
-
-} // namespace
-
-void frm_appointment::load_contact(const QString &name) { loadFrom(byName(name)); }
-
-void frm_appointment::loadFrom(const store::Query &query)
+void frm_appointment::showChangedElsewhere(const QString &what)
 {
-    store::Recordset rs;
+    if (!book_->refreshIfChanged())
+        list_values();
+    ui::plain(this, tr("This contact was changed or deleted by another program since the list showed it; the list "
+                       "now shows the address book as it is stored. %1")
+                        .arg(what));
+}
+
+void frm_appointment::load_contact(const QString &name)
+{
     try {
-        rs.Open(query, appointments_->cn());
+        if (auto contact = book_->findByName(name))
+            panel_->load(*contact);
     } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contact could not be read: %1").arg(QString::fromStdString(e.what())));
-        return;
+        ui::plain(this, tr("The contact could not be read: %1").arg(errorText(e)));
     }
-    if (rs.Eof())
-        return;
-    const PanelField fields[] = {
-        {column::name, [this](const QString &v) { Cmb_Patie_Name->setEditText(v); }},
-        {column::ad1, [this](const QString &v) { Ad1->setText(v); }},
-        {column::ad2, [this](const QString &v) { Ad2->setText(v); }},
-        {column::city, [this](const QString &v) { City->setText(v); }},
-        {column::countryCode, [this](const QString &v) { country->setText(v); }},
-        {column::workNo, [this](const QString &v) { workph->setText(v); }},
-        {column::homeNo, [this](const QString &v) { homeph->setText(v); }},
-        {column::zip, [this](const QString &v) { pincode->setText(v); }},
-        {column::mobile, [this](const QString &v) { mobile1->setText(v); }},
-        {column::updated,
-         [this](const QString &v) {
-             const QDate date = dateFrom(v);
-             if (date.isValid()) {
-                 const QSignalBlocker quiet(DTP_sel_date);
-                 DTP_sel_date->setDate(date);
-             }
-         }},
-        {column::email, [this](const QString &v) { emailid->setText(v); }},
-        {column::url, [this](const QString &v) { url->setText(v); }},
-        {column::addlInfo, [this](const QString &v) { addlinfo->setPlainText(v); }},
-        // The state too, so a loaded contact never saves an earlier one's state.
-        {column::state, [this](const QString &v) { state->setText(v); }},
-    };
-    // A Null column leaves its box as it was.
-    for (const PanelField &f : fields)
-        if (auto value = rs.field(f.column))
-            f.set(*value);
 }
 
-void frm_appointment::reset_panel()
-{
-    Cmb_Patie_Name->setEditText(QString::fromLatin1(kAddNew));
-    for (QLineEdit *box : {homeph, workph, mobile1, Ad1, Ad2, City, pincode})
-        box->clear();
-    addlinfo->clear();
-    for (QLineEdit *box : {state, country, url, emailid})
-        box->clear();
-}
+void frm_appointment::reset_panel() { panel_->clear(); }
 
 void frm_appointment::Edit_fun()
 {
-    const int row = selectedRow();
-    if (row >= 0)
-        loadFrom(byRowid(list_->rowid(row)));
+    const std::optional<store::Contact> shown = selectedShown();
+    if (!shown)
+        return;
+    try {
+        const std::optional<store::Contact> now = book_->find(shown->id);
+        if (!now || !store::holds(*now, *shown))
+            return showChangedElsewhere(tr("Nothing was loaded."));
+        panel_->load(*now);
+        book_->refreshIfChanged();
+    } catch (const store::StoreError &e) {
+        ui::plain(this, tr("The contact could not be read: %1").arg(errorText(e)));
+    }
 }
 
 void frm_appointment::delete_fun()
 {
-    if (list_->rowCount() == 0)
-        return;
-    const int row = selectedRow();
-    if (row >= 0 && ui::confirm(this, QStringLiteral("Delete this entry?"))) {
-        const int64_t rowid = list_->rowid(row);
+    const std::optional<store::Contact> shown = selectedShown();
+    if (shown && ui::confirm(this, QStringLiteral("Delete this entry?"))) {
         try {
-            store::Recordset rs;
-            rs.Open(byRowid(rowid), appointments_->cn());
-            QString name;
-            if (!rs.Eof()) {
-                name = rs.field(column::name).value_or(QString());
-                rs.Delete();
-            }
+            book_->remove(*shown);
             reset_panel();
-            showRowChange(rowid);
-            updateNameChoices(name, QString());
+            book_->refreshIfChanged();
+        } catch (const store::ChangedElsewhere &) {
+            showChangedElsewhere(tr("Nothing was deleted."));
         } catch (const store::StoreError &e) {
-            ui::plain(this, tr("The contact was not deleted: %1").arg(QString::fromStdString(e.what())));
+            ui::plain(this, tr("The contact was not deleted: %1").arg(errorText(e)));
         }
     }
-    Cmb_Patie_Name->setFocus();
-}
-
-void frm_appointment::Cmb_Patie_Name_Change()
-{
-    const QString text = Cmb_Patie_Name->currentText();
-    if (text.trimmed().size() <= kNameLimit)
-        return;
-    ui::information(this, QStringLiteral("Name should be less than 50 characters"));
-    Cmb_Patie_Name->setEditText(text.left(kNameLimit));
-    Cmb_Patie_Name->setFocus();
-}
-
-void frm_appointment::Cmb_Patie_Name_Click()
-{
-    load_contact(Cmb_Patie_Name->currentText());
-    // Selected after the load, which sets the text anew.
-    Cmb_Patie_Name->lineEdit()->selectAll();
+    panel_->focusName();
 }
 
 void frm_appointment::Cmd_Psave_Click()
 {
-    const QString typed = Cmb_Patie_Name->currentText();
-    const QString name = typed.trimmed().toUpper();
-    int64_t rowid = 0;
-    QString earlierName;
+    const store::Contact entry = panel_->entry();
     try {
-        store::Recordset rs;
-        // Looked up as it will be stored: blanks around the name do not make a second contact.
-        rs.Open(byName(typed.trimmed()), appointments_->cn());
-        if (rs.Eof())
-            rs.AddNew();
-        else
-            earlierName = rs.field(column::name).value_or(QString());
-        const std::pair<const char *, QString> values[] = {
-            {column::name, name},
-            {column::homeNo, homeph->text()},
-            {column::mobile, mobile1->text()},
-            {column::workNo, workph->text()},
-            {column::ad1, Ad1->text()},
-            {column::ad2, Ad2->text()},
-            {column::city, City->text()},
-            {column::zip, pincode->text()},
-            {column::addlInfo, addlinfo->toPlainText()},
-            {column::state, state->text()},
-            {column::countryCode, country->text()},
-            {column::updated, dateText(DTP_sel_date->date())},
-            {column::email, emailid->text()},
-            {column::url, url->text()},
-        };
-        for (const auto &[columnName, value] : values)
-            rs.setField(columnName, value);
-        rs.Update();
-        rowid = rs.rowid();
+        book_->refreshIfChanged();
+        try {
+            book_->save(entry, panel_->loaded());
+        } catch (const store::ChangedElsewhere &) {
+            if (!ui::confirm(this, tr("%1 was changed by another program since you loaded it. Save what the panel "
+                                      "shows over it?")
+                                       .arg(store::storedName(entry.text(store::Field::name)))))
+                return; // the panel keeps what was typed
+            book_->save(entry);
+        }
     } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.")
-                            .arg(QString::fromStdString(e.what())));
+        ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.").arg(errorText(e)));
         return;
     }
     reset_panel();
-    showRowChange(rowid);
     pulse_->start();
-    updateNameChoices(earlierName, name);
-    Cmb_Patie_Name->setFocus();
+    panel_->focusName(); // "Add New" selected, so the next name replaces it
 }
 
 void frm_appointment::showRowChange(int64_t rowid)
@@ -619,7 +491,7 @@ void frm_appointment::showRowChange(int64_t rowid)
     }
     try {
         std::string cells[store::ContactListing::kCells];
-        if (store::ContactListing::readOne(appointments_->cn().database(), rowid, cells))
+        if (book_->listed(rowid, cells))
             list_->upsert(rowid, cells);
         else
             list_->remove(rowid);
@@ -630,60 +502,6 @@ void frm_appointment::showRowChange(int64_t rowid)
     selectFirstAdded();
 }
 
-void frm_appointment::updateNameChoices(const QString &gone, const QString &added)
-{
-    bool stillHeld = gone.isNull() || gone == added;
-    if (!stillHeld) {
-        try {
-            store::Recordset rs;
-            for (rs.Open(byName(gone), appointments_->cn()); !rs.Eof() && !stillHeld; rs.MoveNext())
-                stillHeld = rs.field(column::name) == gone; // the choices tell names apart by letter case
-        } catch (const store::StoreError &) {
-            stillHeld = true; // keep offering it; the next full fill sets the choices right
-        }
-    }
-    // Looked up on a copy that is let go before the model changes, so the
-    // model's list is not copied whole.
-    qsizetype goneAt = -1;
-    bool addedKnown = true;
-    {
-        const QStringList names = names_->stringList();
-        if (!stillHeld)
-            goneAt = names.indexOf(gone);
-        if (!added.isNull())
-            addedKnown = names.contains(added);
-    }
-    if (goneAt < 0 && addedKnown)
-        return;
-    const QString text = Cmb_Patie_Name->currentText();
-    if (goneAt >= 0)
-        names_->removeRows(int(goneAt), 1);
-    if (!addedKnown) {
-        const int row = names_->rowCount();
-        names_->insertRows(row, 1);
-        names_->setData(names_->index(row), added);
-    }
-    Cmb_Patie_Name->setCurrentIndex(-1);
-    Cmb_Patie_Name->setEditText(text);
-}
-
-void frm_appointment::cmdRefrsh_Click()
-{
-    // Every box is emptied, e-mail and web site too, so nothing slips into
-    // the next contact; the date stays.
-    reset_panel();
-}
-
-void frm_appointment::limitAddlinfo()
-{
-    const QString text = addlinfo->toPlainText();
-    if (text.size() <= kAddlInfoLimit)
-        return;
-    const QSignalBlocker quiet(addlinfo);
-    addlinfo->setPlainText(text.left(kAddlInfoLimit));
-    addlinfo->moveCursor(QTextCursor::End);
-}
-
 frm_backup *frm_appointment::backupWindow() const { return backupWindow_; }
 
 void frm_appointment::Backup_Click()
@@ -691,10 +509,7 @@ void frm_appointment::Backup_Click()
     if (!backupWindow_) {
         backupWindow_ = new frm_backup(*appointments_);
         // A restore replaced the contacts: show the ones now stored.
-        connect(backupWindow_, &frm_backup::restored, this, [this] {
-            list_values();
-            patieName();
-        });
+        connect(backupWindow_, &frm_backup::restored, this, [this] { book_->reload(); });
     }
     backupWindow_->show();
     backupWindow_->raise();

@@ -44,6 +44,7 @@ int AppointmentsClass::Conopen()
             throw StoreError(-1, problem->toStdString());
         // One file at rest: the rollback journal, every write synced.
         cn().database().exec("pragma journal_mode = delete; pragma synchronous = full");
+        contacts::makePlain(cn().database());
     } catch (const StoreError &e) {
         cn().Close();
         lastErrorText_ = QString::fromStdString(e.what());

@@ -2,23 +2,6 @@
 
 namespace store::contacts {
 
-Query names()
-{
-    return {"select distinct fvq_zd_name from zendrel", {}, {}};
-}
-
-Query byName(const QString &name)
-{
-    // NAMEFOLD folds every letter's case and is what the name index uses.
-    return {"select rowid, * from zendrel where fvq_zd_name = ?1 collate NAMEFOLD order by rowid",
-            {name.toStdString()}, kTable};
-}
-
-Query byRowid(int64_t rowid)
-{
-    return {"select rowid, * from zendrel where rowid = ?1", {std::to_string(rowid)}, kTable};
-}
-
 std::string insertStatement()
 {
     std::string names, marks;
@@ -49,6 +32,24 @@ std::optional<QString> checkShape(Database &db)
     if (!missing.isEmpty())
         return QStringLiteral("The contact table lacks the column(s) %1.").arg(missing.join(", "));
     return std::nullopt;
+}
+
+void makePlain(Database &db)
+{
+    std::vector<std::string> old;
+    Statement find(db, "select name from sqlite_schema where type = 'index' and sql like '%collate namefold%'");
+    while (find.step())
+        old.emplace_back(find.text(0));
+    if (old.empty())
+        return;
+    Transaction transaction(db);
+    for (std::string index : old) {
+        for (size_t at = index.find('"'); at != std::string::npos; at = index.find('"', at + 2))
+            index.insert(at, 1, '"');
+        db.exec(("drop index \"" + index + "\"").c_str());
+    }
+    db.exec("create index if not exists zendrel_name on zendrel (fvq_zd_name collate nocase)");
+    transaction.commit();
 }
 
 QString dateText(const QDate &date) { return date.toString(Qt::ISODate); }

@@ -1,7 +1,7 @@
 #pragma once
 // The contact table `zendrel`: its columns and every statement sent to it.
 
-#include "store/connection.h"
+#include "store/sqlite.h"
 
 #include <QDate>
 #include <QString>
@@ -43,13 +43,6 @@ inline constexpr std::array<std::string_view, 7> kListed = {
     column::name, column::homeNo, column::workNo, column::mobile,
     column::ad1, column::ad2, column::city};
 
-// Each distinct name once, in the store's order.
-Query names();
-// The rows with this name, compared without regard to case, first row first.
-// The name is bound, never spliced into the statement.
-Query byName(const QString &name);
-// The one row with this row id.
-Query byRowid(int64_t rowid);
 // Adds a row with all fourteen columns bound as ?1 to ?14 in the order of
 // kColumns: prepared once, it fills a new file in bulk.
 std::string insertStatement();
@@ -57,6 +50,11 @@ std::string insertStatement();
 // Whether the open file has the contact table with all its columns; a text
 // that says what is missing otherwise.
 std::optional<QString> checkShape(Database &db);
+
+// Replaces a name index of an older book that uses our own collation with
+// one on SQLite's NOCASE, in one transaction, so other tools can write the
+// file. Does nothing to a book without one.
+void makePlain(Database &db);
 
 // The date column holds ISO dates (yyyy-MM-dd).
 QString dateText(const QDate &date);

@@ -139,6 +139,7 @@ void restoreDatabase(Database &live, const QString &source)
         // The copy takes the source's journal mode with its first page; the
         // book keeps its own single file with a rollback journal.
         live.exec("pragma journal_mode = delete");
+        contacts::makePlain(live);
     } catch (const StoreError &e) {
         fail(QStringLiteral("The address book could not be replaced: %1.").arg(QString::fromStdString(e.what())), e.code());
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The NAMEFOLD collation: names compared without regard to case, for every
-// letter and not only ASCII (SQLite's NOCASE folds ASCII alone). The name
-// index is built with it, so every connection to the file registers it.
+// The NAMEFOLD collation of older address books: names compared without
+// regard to case for every letter. Their name index was built with it, so
+// every connection registers it to read, check and convert such a file
+// (contacts::makePlain); books made now hold no collation of ours.
 
 struct sqlite3;
 

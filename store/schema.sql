@@ -16,5 +16,6 @@ CREATE TABLE zendrel (
     fvq_zd_addl_info    TEXT,
     fvq_zd_dtupd        DATE
 );
--- Names are looked up without regard to case, for every letter.
-CREATE INDEX zendrel_name ON zendrel (fvq_zd_name COLLATE NAMEFOLD);
+-- SQLite's own NOCASE, so any SQLite tool can read and write the file; the
+-- program compares names without regard to case for every letter itself.
+CREATE INDEX zendrel_name ON zendrel (fvq_zd_name COLLATE NOCASE);

@@ -1,0 +1,234 @@
+#include "main_window/entry_panel.h"
+
+#include "store/contact_table.h"
+#include "ui/look.h"
+#include "ui/message_boxes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using store::Field;
+
+namespace {
+
+constexpr int kNameLimit = 50;
+constexpr int kAddlInfoLimit = 250;
+
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, int l, int t, int w, int h)
+{
+    auto *box = ui::placed(named(new QLineEdit(parent), name), l, t, w, h);
+    box->setMaxLength(maxLength);
+    box->setDragEnabled(true);
+    return box;
+}
+
+QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h, Qt::Alignment align = Qt::AlignRight)
+{
+    auto *lbl = ui::placed(new QLabel(text, parent), l, t, w, h);
+    lbl->setAlignment(align | Qt::AlignTop);
+    return lbl;
+}
+
+} // namespace
+
+EntryPanel::EntryPanel(QWidget *parent) : QGroupBox(tr("Details Entry"), parent)
+{
+    setObjectName(QStringLiteral("Fra_Appoint"));
+    createControls();
+    bindings_ = {{{Field::name, Cmb_Patie_Name}, {Field::ad1, Ad1}, {Field::ad2, Ad2}, {Field::city, City},
+                  {Field::state, state}, {Field::zip, pincode}, {Field::countryCode, country},
+                  {Field::homeNo, homeph}, {Field::workNo, workph}, {Field::mobile, mobile1},
+                  {Field::email, emailid}, {Field::url, url}, {Field::addlInfo, addlinfo},
+                  {Field::updated, DTP_sel_date}}};
+    connect(Cmb_Patie_Name->lineEdit(), &QLineEdit::textEdited, this, &EntryPanel::applyLengthRule);
+    connect(Cmb_Patie_Name, &QComboBox::activated, this, [this] {
+        emit namePicked(Cmb_Patie_Name->currentText());
+        // Selected after the load, which sets the text anew.
+        Cmb_Patie_Name->lineEdit()->selectAll();
+    });
+    connect(addlinfo, &QPlainTextEdit::textChanged, this, &EntryPanel::limitAddlinfo);
+    connect(DTP_sel_date, &QDateEdit::dateChanged, this, &EntryPanel::dateChanged);
+    Cmb_Patie_Name->installEventFilter(this);
+    Cmb_Patie_Name->lineEdit()->installEventFilter(this);
+}
+
+void EntryPanel::createControls()
+{
+    ui::placeTwips(this, 720, 600, 8655, 4335);
+    setFont(ui::sansSerif(9.75, true));
+    QWidget *f = this;
+
+    label(f, tr("Name of Person"), 120, 240, 1095, 375);
+    Cmb_Patie_Name = ui::placed(named(new QComboBox(f), "Cmb_Patie_Name"), 1320, 240, 3735, 315);
+    Cmb_Patie_Name->setEditable(true);
+    Cmb_Patie_Name->setInsertPolicy(QComboBox::NoInsert);
+    Cmb_Patie_Name->setCompleter(nullptr);
+    Cmb_Patie_Name->lineEdit()->setDragEnabled(true);
+    // Only a pick from the list loads a contact: leaving the box with a known
+    // name typed in it must not load that contact over the other boxes.
+    disconnect(Cmb_Patie_Name->lineEdit(), &QLineEdit::editingFinished, Cmb_Patie_Name, nullptr);
+    // A long list of names stays quick to open.
+    auto *popup = new QListView(Cmb_Patie_Name);
+    popup->setUniformItemSizes(true);
+    Cmb_Patie_Name->setView(popup);
+
+    label(f, tr("Address"), 120, 840, 1095, 255);
+    Ad1 = textBox(f, "Ad1", 100, 1320, 600, 3735, 375);
+    Ad2 = textBox(f, "Ad2", 100, 1320, 960, 3735, 375);
+    label(f, tr("City / Town"), 120, 1440, 1095, 375);
+    City = textBox(f, "City", 50, 1320, 1320, 3735, 375);
+    label(f, tr("State"), 360, 1800, 855, 255);
+    state = textBox(f, "state", 50, 1320, 1680, 2535, 285);
+    label(f, tr("Zip"), 600, 2040, 615, 255);
+    pincode = textBox(f, "pincode", 10, 1320, 2040, 1935, 285);
+    label(f, tr("Email id"), 240, 2400, 975, 255);
+    emailid = textBox(f, "emailid", 50, 1320, 2400, 3735, 375);
+    label(f, tr("Web Site URL"), 120, 2760, 1095, 255);
+    url = textBox(f, "url", 50, 1320, 2760, 3735, 375);
+    label(f, tr("Additional Info"), 120, 3360, 1095, 375);
+    addlinfo = ui::placed(named(new QPlainTextEdit(f), "addlinfo"), 1320, 3360, 6255, 855);
+    addlinfo->setTabChangesFocus(true);
+    QLabel *phones = label(f, tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
+    label(f, tr("Country Code"), 5640, 480, 1095, 255);
+    country = textBox(f, "country", 10, 6840, 480, 1095, 375);
+    label(f, tr("Home Phone"), 5640, 960, 1095, 255);
+    homeph = textBox(f, "homeph", 15, 6840, 960, 1695, 285);
+    named(label(f, tr(" Work Phone "), 5640, 1320, 1095, 255), "lblphone");
+    workph = textBox(f, "workph", 15, 6840, 1320, 1695, 315);
+    label(f, tr("Mobile"), 6000, 1800, 735, 255);
+    mobile1 = textBox(f, "mobile1", 15, 6840, 1680, 1755, 315);
+    named(label(f, tr("Updated on"), 5760, 2160, 1095, 255), "lbl_date");
+    DTP_sel_date = ui::placed(named(new QDateEdit(f), "DTP_sel_date"), 6960, 2040, 1575, 375);
+    DTP_sel_date->setCalendarPopup(true);
+    DTP_sel_date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    DTP_sel_date->setMinimumDate(QDate(2004, 1, 1));
+
+    // The group box's bold caption font is its own; its controls use the
+    // window's font, the phone heading in bold.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setFont(ui::sansSerif());
+    phones->setFont(ui::sansSerif(8.25, true));
+}
+
+void EntryPanel::setNameChoices(QAbstractItemModel *names) { Cmb_Patie_Name->setModel(names); }
+
+void EntryPanel::load(const store::Contact &contact)
+{
+    for (const Binding &b : bindings_) {
+        const std::optional<QString> &value = contact[b.field];
+        if (!value)
+            continue; // a Null field leaves its box as it was
+        if (b.box == Cmb_Patie_Name) {
+            setNameText(*value);
+        } else if (auto *line = qobject_cast<QLineEdit *>(b.box)) {
+            line->setText(*value);
+        } else if (b.box == addlinfo) {
+            addlinfo->setPlainText(*value);
+        } else if (const QDate date = store::contacts::dateFrom(*value); date.isValid()) {
+            setDate(date);
+        }
+    }
+    loaded_ = contact;
+}
+
+store::Contact EntryPanel::entry() const
+{
+    store::Contact c;
+    for (const Binding &b : bindings_) {
+        if (b.box == Cmb_Patie_Name)
+            c[b.field] = Cmb_Patie_Name->currentText();
+        else if (auto *line = qobject_cast<QLineEdit *>(b.box))
+            c[b.field] = line->text();
+        else if (b.box == addlinfo)
+            c[b.field] = addlinfo->toPlainText();
+        else
+            c[b.field] = store::contacts::dateText(DTP_sel_date->date());
+    }
+    return c;
+}
+
+void EntryPanel::clear()
+{
+    setNameText(QString::fromLatin1(kAddNew));
+    for (const Binding &b : bindings_) {
+        if (auto *line = qobject_cast<QLineEdit *>(b.box))
+            line->clear();
+    }
+    addlinfo->clear();
+    loaded_.reset();
+}
+
+QString EntryPanel::nameText() const { return Cmb_Patie_Name->currentText(); }
+
+void EntryPanel::setNameText(const QString &text)
+{
+    Cmb_Patie_Name->setCurrentIndex(-1);
+    Cmb_Patie_Name->setEditText(text);
+}
+
+void EntryPanel::focusName()
+{
+    Cmb_Patie_Name->setFocus();
+    Cmb_Patie_Name->lineEdit()->selectAll();
+}
+
+void EntryPanel::setDate(const QDate &date)
+{
+    // Not a change by the user.
+    const QSignalBlocker quiet(DTP_sel_date);
+    DTP_sel_date->setDate(date);
+}
+
+QList<QWidget *> EntryPanel::focusChain() const
+{
+    return {Cmb_Patie_Name, Ad1, Ad2, City, state, pincode, emailid, url, country, homeph, workph,
+            mobile1, DTP_sel_date, addlinfo};
+}
+
+bool EntryPanel::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // Got focus: the whole name is selected, ready to be typed over.
+        QTimer::singleShot(0, Cmb_Patie_Name->lineEdit(), &QLineEdit::selectAll);
+    }
+    return false;
+}
+
+void EntryPanel::applyLengthRule()
+{
+    // Typing is checked, not the program's own refills. What is stored (the
+    // upper case of the trimmed text) must fit: "ß" becomes "SS".
+    QString text = Cmb_Patie_Name->currentText();
+    if (store::storedName(text).size() <= kNameLimit)
+        return;
+    ui::information(this, QStringLiteral("Name should be less than 50 characters"));
+    text = text.left(kNameLimit);
+    while (store::storedName(text).size() > kNameLimit)
+        text.chop(1);
+    Cmb_Patie_Name->setEditText(text);
+    Cmb_Patie_Name->setFocus();
+}
+
+void EntryPanel::limitAddlinfo()
+{
+    const QString text = addlinfo->toPlainText();
+    if (text.size() <= kAddlInfoLimit)
+        return;
+    const QSignalBlocker quiet(addlinfo);
+    addlinfo->setPlainText(text.left(kAddlInfoLimit));
+    addlinfo->moveCursor(QTextCursor::End);
+}

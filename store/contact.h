@@ -1,0 +1,38 @@
+#pragma once
+// One contact as the windows, import and sync see it: the fourteen columns
+// of a row by field, each possibly Null, and the row it is stored in.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace store {
+
+// The fields in the order of contacts::kColumns.
+enum class Field { name, ad1, ad2, city, state, zip, countryCode, homeNo, workNo, mobile, email, url, addlInfo, updated };
+inline constexpr int kFieldCount = 14;
+
+struct Contact {
+    int64_t id = 0; // the row id; 0 for a contact not stored yet
+    std::array<std::optional<QString>, kFieldCount> values; // nothing for Null
+
+    std::optional<QString> &operator[](Field f) { return values[size_t(f)]; }
+    const std::optional<QString> &operator[](Field f) const { return values[size_t(f)]; }
+    // The field's text; empty for Null.
+    QString text(Field f) const { return values[size_t(f)].value_or(QString()); }
+    bool operator==(const Contact &) const = default;
+};
+
+// Whether every field that `shown` holds has that value in `c`, a Null in
+// `c` read as empty: what a list or a panel showed still stands.
+bool holds(const Contact &c, const Contact &shown);
+
+// A name as it is stored: without blanks around it, in upper case.
+QString storedName(const QString &typed);
+// What names are compared by: the stored form folded in full, so "straße",
+// "STRASSE" and "strasse" are one name, as are "élodie" and "ÉLODIE".
+QString nameKey(const QString &name);
+
+} // namespace store

@@ -1,0 +1,230 @@
+#include "store/contact_book.h"
+
+#include "store/contact_table.h"
+
+namespace store {
+namespace {
+
+using contacts::kColumns;
+
+std::string columnList()
+{
+    std::string list;
+    for (auto c : kColumns)
+        list += (list.empty() ? "" : ", ") + std::string(c);
+    return list;
+}
+
+const std::string kSelect = "select rowid, " + columnList() + " from zendrel";
+
+QString textOf(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
+
+Contact contactAt(const Statement &row)
+{
+    Contact c;
+    c.id = row.integer(0);
+    for (int f = 0; f < kFieldCount; ++f)
+        if (!row.isNull(f + 1))
+            c.values[size_t(f)] = textOf(row.text(f + 1));
+    return c;
+}
+
+void bindFields(Statement &statement, const Contact &c)
+{
+    for (int f = 0; f < kFieldCount; ++f)
+        statement.bind(f + 1, c.values[size_t(f)].value_or(QString()).toStdString());
+}
+
+} // namespace
+
+ContactBook::ContactBook(Database &db, QObject *parent) : QObject(parent), db_(db)
+{
+    version_ = dataVersion();
+}
+
+void ContactBook::prepare()
+{
+    if (!index_ && !reading_.valid())
+        startIndex();
+}
+
+ContactBook::~ContactBook()
+{
+    if (reading_.valid())
+        reading_.wait();
+}
+
+void ContactBook::startIndex()
+{
+    if (reading_.valid())
+        reading_.wait();
+    index_.reset();
+    indexVersion_ = dataVersion();
+    // On a connection of its own, so the window goes on meanwhile.
+    reading_ = std::async(std::launch::async, [path = db_.path()] {
+        return NameIndex::read(Database(path, Database::Mode::ReadOnly));
+    });
+}
+
+NameIndex &ContactBook::index()
+{
+    // Rows another connection wrote since it was read would be missed.
+    if (index_ && dataVersion() != indexVersion_)
+        startIndex();
+    if (!index_) {
+        if (!reading_.valid())
+            startIndex();
+        try {
+            index_.emplace(reading_.get());
+        } catch (const StoreError &) {
+            index_.emplace(NameIndex::read(db_)); // says what is wrong, or reads it after all
+        }
+    }
+    return *index_;
+}
+
+int64_t ContactBook::dataVersion() const
+{
+    Statement version(db_, "pragma data_version");
+    version.step();
+    return version.integer(0);
+}
+
+std::optional<Contact> ContactBook::find(int64_t id) const
+{
+    Statement one(db_, kSelect + " where rowid = ?1");
+    one.bind(1, id);
+    if (!one.step())
+        return std::nullopt;
+    return contactAt(one);
+}
+
+std::optional<Contact> ContactBook::findByName(const QString &name)
+{
+    const QString key = nameKey(name);
+    for (int64_t id : index().candidates(name))
+        if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key)
+            return c;
+    return std::nullopt;
+}
+
+ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<Contact> &loaded)
+{
+    Contact stored = entry;
+    stored[Field::name] = storedName(entry.text(Field::name));
+    Saved saved{0, QString(), *stored[Field::name]};
+    std::optional<Contact> earlier = findByName(saved.name);
+    if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
+        throw ChangedElsewhere();
+    if (earlier) {
+        std::string sql = "update zendrel set ";
+        for (size_t c = 0; c < kColumns.size(); ++c)
+            sql += (c ? ", " : "") + std::string(kColumns[c]) + " = ?" + std::to_string(c + 1);
+        Statement update(db_, sql + " where rowid = ?15");
+        bindFields(update, stored);
+        update.bind(15, earlier->id);
+        update.step();
+        saved.id = earlier->id;
+        saved.previousName = earlier->text(Field::name);
+        index().remove(earlier->id, saved.previousName);
+    } else {
+        Statement insert(db_, contacts::insertStatement());
+        bindFields(insert, stored);
+        insert.step();
+        saved.id = db_.lastInsertRowid();
+    }
+    index().add(saved.id, saved.name);
+    return saved;
+}
+
+ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<Contact> &loaded)
+{
+    index(); // read before the transaction, so a failure there changes nothing
+    Transaction transaction(db_);
+    Saved saved;
+    try {
+        saved = write(entry, loaded);
+        transaction.commit();
+    } catch (...) {
+        index_.reset(); // it may hold what was rolled back, or be out of date
+        throw;
+    }
+    emit this->saved(saved.id, saved.previousName, saved.name);
+    return saved;
+}
+
+std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> &entries)
+{
+    index();
+    std::vector<Saved> all;
+    Transaction transaction(db_);
+    try {
+        for (const Contact &entry : entries)
+            all.push_back(write(entry, std::nullopt));
+        transaction.commit();
+    } catch (...) {
+        index_.reset();
+        throw;
+    }
+    emit reset();
+    return all;
+}
+
+QString ContactBook::remove(const Contact &shown)
+{
+    Transaction transaction(db_);
+    const std::optional<Contact> now = find(shown.id);
+    if (!now || !holds(*now, shown))
+        throw ChangedElsewhere();
+    Statement remove(db_, "delete from zendrel where rowid = ?1");
+    remove.bind(1, shown.id);
+    remove.step();
+    transaction.commit();
+    const QString name = now->text(Field::name);
+    if (index_)
+        index_->remove(shown.id, name);
+    emit removed(shown.id, name);
+    return name;
+}
+
+bool ContactBook::holdsName(const QString &name) const
+{
+    // The NOCASE index narrows the search; the second test tells letter case apart.
+    Statement exact(db_, "select 1 from zendrel where fvq_zd_name = ?1 collate nocase and fvq_zd_name = ?1 limit 1");
+    exact.bind(1, name.toStdString());
+    return exact.step();
+}
+
+void ContactBook::readNames(const Database &db, QStringList &names)
+{
+    Statement distinct(db, "select distinct fvq_zd_name from zendrel");
+    while (distinct.step()) {
+        if (distinct.isNull(0))
+            throw StoreError(-1, "A contact without a name was found; the name choices stop there.");
+        names << textOf(distinct.text(0));
+    }
+}
+
+void ContactBook::readListing(ContactListing &rows) const { rows.readAll(db_); }
+
+bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kCells]) const
+{
+    return ContactListing::readOne(db_, id, cells);
+}
+
+bool ContactBook::refreshIfChanged()
+{
+    if (dataVersion() == version_)
+        return false;
+    reload();
+    return true;
+}
+
+void ContactBook::reload()
+{
+    version_ = dataVersion();
+    startIndex();
+    emit reset();
+}
+
+} // namespace store

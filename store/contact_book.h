@@ -1,0 +1,97 @@
+#pragma once
+// The address book's contacts: find, save and remove them, list them and
+// the names on offer. It owns every statement the windows send and the one
+// map between fields and columns; windows, import and sync all call it, and
+// it tells what changed so every view of the contacts stays in step.
+
+#include "store/contact.h"
+#include "store/contact_listing.h"
+#include "store/name_index.h"
+#include "store/sqlite.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <future>
+#include <optional>
+#include <vector>
+
+namespace store {
+
+// A save or a removal that found the row no longer as it was shown or
+// loaded: another program or copy changed it. Nothing was written.
+class ChangedElsewhere : public StoreError {
+public:
+    ChangedElsewhere() : StoreError(-1, "The contact was changed elsewhere.") {}
+};
+
+class ContactBook : public QObject {
+    Q_OBJECT
+public:
+    // Works on an open address book.
+    explicit ContactBook(Database &db, QObject *parent = nullptr);
+    ~ContactBook() override;
+    // Starts reading the name index in the background, on a connection of
+    // its own; the first lookup waits for it, or reads it then.
+    void prepare();
+
+    Database &database() { return db_; }
+
+    std::optional<Contact> find(int64_t id) const;
+    // The first row, in row order, whose name has the same key.
+    std::optional<Contact> findByName(const QString &name);
+
+    struct Saved {
+        int64_t id = 0;
+        QString previousName; // null when the contact was added
+        QString name;
+    };
+    // Adds the contact, or changes the first stored contact whose name has
+    // the same key; the name is stored trimmed and in upper case. When the
+    // row changed is `loaded`'s and no longer holds what was loaded, throws
+    // ChangedElsewhere and writes nothing.
+    Saved save(const Contact &entry, const std::optional<Contact> &loaded = std::nullopt);
+    // Saves many contacts in one transaction: all of them, or none.
+    std::vector<Saved> saveAll(const std::vector<Contact> &entries);
+    // Removes the row `shown.id` while every field that `shown` holds (a Null
+    // read as empty) still has that value; throws ChangedElsewhere otherwise.
+    // Gives the removed row's name.
+    QString remove(const Contact &shown);
+
+    // Whether some row's name is exactly this text, letter case included.
+    bool holdsName(const QString &name) const;
+    // Appends each distinct name once, in the store's order. A Null name is
+    // an error; the names read before an error stay.
+    static void readNames(const Database &db, QStringList &names);
+    // Appends the listed columns of every row; on an error the rows read
+    // before it stay and the error is thrown.
+    void readListing(ContactListing &rows) const;
+    // The listed columns of one row; false when it is gone.
+    bool listed(int64_t id, std::string (&cells)[ContactListing::kCells]) const;
+
+    // True, and `reset` told, when another connection changed the file
+    // since the last look.
+    bool refreshIfChanged();
+    // The contents were replaced through this connection (a restore).
+    void reload();
+
+signals:
+    void saved(qint64 id, const QString &previousName, const QString &name);
+    void removed(qint64 id, const QString &name);
+    // Anything may have changed: views read everything again.
+    void reset();
+
+private:
+    NameIndex &index();
+    void startIndex();
+    int64_t dataVersion() const;
+    Saved write(const Contact &entry, const std::optional<Contact> &loaded);
+
+    Database &db_;
+    std::future<NameIndex> reading_;
+    std::optional<NameIndex> index_;
+    int64_t version_ = 0;      // what the views last showed
+    int64_t indexVersion_ = 0; // what the name index was read at
+};
+
+} // namespace store

@@ -1,0 +1,38 @@
+#pragma once
+// Finds the rows that hold a name, compared by its key (contact.h), in
+// memory: SQLite's own indexes fold the case of ASCII letters only, and the
+// file must stay readable by any SQLite tool, so it holds no collation of
+// ours. Each row is kept as a hash of its name's key and its row id.
+
+#include "store/sqlite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace store {
+
+class NameIndex {
+public:
+    // Every row's name, read on the given connection.
+    static NameIndex read(const Database &db);
+
+    // The rows whose name may have this key, in row id order; rows whose
+    // key only shares the hash are among them, so callers check the name.
+    std::vector<int64_t> candidates(const QString &name) const;
+    void add(int64_t rowid, const QString &name);
+    void remove(int64_t rowid, const QString &name);
+    size_t size() const { return entries_.size(); }
+
+    // The hash of a name's key; plain ASCII is folded without a QString.
+    static uint64_t keyHash(std::string_view utf8);
+    static uint64_t keyHash(const QString &name);
+
+private:
+    std::vector<std::pair<uint64_t, int64_t>> entries_; // sorted
+};
+
+} // namespace store
