@@ -17,6 +17,9 @@ namespace {
 constexpr qreal kTwipsPerInch = 1440;
 constexpr qreal kTwipsPerPoint = 20;
 constexpr int kThinLine = 15; // one pixel at 96 dots per inch
+// Text keeps this much space (1.5 pt) from its box's right edge, so that a
+// value that fills its box does not run into the next column's.
+constexpr int kGap = 30;
 
 // Sized in pixels of one twip, so that text measures in twips on any device.
 // "Arial" where it exists; Liberation Sans has the same metrics.
@@ -32,8 +35,10 @@ QFont fontOf(const Control &control)
 
 bool wraps(const Control &control) { return control.kind == ControlKind::Label || control.grows; }
 
+int lineWidth(const Control &control) { return control.box.width() - kGap; }
+
 // Lays the text out in lines of the control's width; returns its height.
-qreal layText(QTextLayout &layout, QString text, const Control &control, int width)
+qreal layText(QTextLayout &layout, QString text, const Control &control)
 {
     text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -45,7 +50,7 @@ qreal layText(QTextLayout &layout, QString text, const Control &control, int wid
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
+        line.setLineWidth(lineWidth(control));
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -62,11 +67,37 @@ int growthOf(const Control &control, const QString &text)
     QFontMetricsF metrics(font);
     qreal height = metrics.height();
     // Most values fit on one line; only the others need a full layout.
-    if (text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) > control.box.width()) {
+    if (text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) > lineWidth(control)) {
         QTextLayout layout;
-        height = layText(layout, text, control, control.box.width());
+        height = layText(layout, text, control);
     }
     return std::max(0, int(std::ceil(height)) - control.box.height());
+}
+
+// A box that keeps its size prints its value on one line, in a smaller size
+// where the value is too wide, and cut with "…" only below the smallest
+// size: a phone number or address that silently lost its end would send
+// the reader to the wrong place.
+void fitOnOneLine(PlacedItem &item)
+{
+    item.text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    item.text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Control &c = item.control;
+    const int width = lineWidth(c);
+    auto advance = [&] { return QFontMetricsF(fontOf(c)).horizontalAdvance(item.text); };
+    qreal wide = advance();
+    if (wide <= width)
+        return;
+    // Sizes go in twips. Text narrows about in step with its size; the loop
+    // takes up the rest.
+    const int smallest = qRound(kSmallestPoints * kTwipsPerPoint);
+    for (int size = std::max(smallest, int(c.points * kTwipsPerPoint * width / wide)); wide > width && size >= smallest;
+         --size) {
+        c.points = size / kTwipsPerPoint;
+        wide = advance();
+    }
+    if (wide > width)
+        item.text = QFontMetricsF(fontOf(c)).elidedText(item.text, Qt::ElideRight, width);
 }
 
 } // namespace
@@ -170,6 +201,8 @@ int Layout::place(size_t sectionIndex, int top, size_t row, std::vector<PlacedIt
         if (out) {
             out->push_back({c, QRect(design_.margin + c.box.x(), top + c.box.y() + shift[i],
                                      c.box.width(), c.box.height() + growth[i]), text});
+            if (c.kind == ControlKind::TextBox && !c.grows)
+                fitOnOneLine(out->back());
         }
     }
     return section.height + extra;
@@ -200,12 +233,11 @@ void Layout::paint(QPainter &painter, int page) const
     for (const PlacedItem &item : items(page)) {
         const QRect &r = item.rect;
         if (item.control.kind == ControlKind::Line) {
-            painter.setClipping(false);
             painter.drawLine(r.topLeft(), QPoint(r.x() + r.width(), r.y()));
         } else if (!item.text.isEmpty()) {
-            painter.setClipRect(r);
+            // Every item fits its box by now: nothing is clipped away unseen.
             QTextLayout layout;
-            layText(layout, item.text, item.control, r.width());
+            layText(layout, item.text, item.control);
             layout.draw(&painter, r.topLeft());
         }
     }

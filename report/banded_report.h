@@ -28,7 +28,7 @@ struct Control {
     QString column;  // a text box's column, matched without regard to case
     qreal points = 8.25;
     bool bold = false;
-    bool grows = false; // wraps its text and grows downward; other boxes clip
+    bool grows = false; // wraps its text and grows downward; other boxes fit it on one line
 };
 
 enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };
@@ -52,8 +52,14 @@ struct ReportDesign {
     Section &Sections(const QString &sectionName);
 };
 
+// The smallest size a long value in a box that keeps its size shrinks to;
+// past it the value is cut with a visible "…".
+inline constexpr qreal kSmallestPoints = 6;
+
 // One control as printed on a page: its box from the paper's top-left
-// corner, and the text it shows.
+// corner, and the text it shows. A value too wide for a box that keeps its
+// size prints in a smaller size (the control's points), and only when it
+// does not fit at kSmallestPoints either is it cut, ending in "…".
 struct PlacedItem {
     Control control;
     QRect rect;

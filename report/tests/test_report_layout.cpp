@@ -1,9 +1,9 @@
 // The report's pages as laid out, in twips from the paper's corner
 // (US Letter under the tests' en_US locale: 12240 x 15840).
 
-#include "store/contact_table.h"
 #include "report/data_environment.h"
 #include "report/namewise_rep.h"
+#include "store/contact_table.h"
 #include "tests/support/test_book.h"
 
 #include <QApplication>
@@ -56,7 +56,13 @@ QList<QStringList> namesByPage(const Layout &pages)
 
 QString longWords(const QString &word, int times) { return QStringList(times, word).join(' '); }
 
+// How a long value prints: a growing box wraps it; a box that keeps its
+// size prints it smaller, or cut with "…" when even the smallest size is too big.
+enum class Fit { Grows, Shrinks, Cut };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Fit)
 
 class TestReportLayout : public QObject {
     Q_OBJECT
@@ -147,32 +153,53 @@ private slots:
         }
     }
 
-    void longValuesGrowOrClip_data()
+    void longValuesGrowShrinkOrAreCut_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("grows");
-        QTest::newRow("name") << column::name << "Text1" << longWords("AAGE", 12) << true;
+        QTest::addColumn<Fit>("fit");
+        QTest::newRow("name") << column::name << "Text1" << longWords("AAGE", 12) << Fit::Grows;
         // No blank to break at: the box breaks inside the word.
-        QTest::newRow("e-mail") << column::email << "Text11" << "a" + QString(70, 'x') + "@mail.example" << true;
-        QTest::newRow("web address") << column::url << "Text12" << "www." + QString(80, 'w') + ".example" << true;
-        QTest::newRow("city") << column::city << "Text4" << longWords("Llanfair", 12) << false;
-        QTest::newRow("phone") << column::homeNo << "Text8" << QString(60, '9') << false;
+        QTest::newRow("e-mail") << column::email << "Text11" << "a" + QString(70, 'x') + "@mail.example" << Fit::Grows;
+        QTest::newRow("web address") << column::url << "Text12" << "www." + QString(80, 'w') + ".example" << Fit::Grows;
+        QTest::newRow("phone a little long") << column::homeNo << "Text8" << "+353 1 234 5678" << Fit::Shrinks;
+        QTest::newRow("address a little long") << column::ad1 << "Text2" << "27 Longwordstreetname Avenue" << Fit::Shrinks;
+        QTest::newRow("city far too long") << column::city << "Text4" << longWords("Llanfair", 12) << Fit::Cut;
+        QTest::newRow("phone far too long") << column::homeNo << "Text8" << QString(60, '9') << Fit::Cut;
     }
-    void longValuesGrowOrClip()
+    void longValuesGrowShrinkOrAreCut()
     {
         QFETCH(QString, column);
         QFETCH(QString, box);
         QFETCH(QString, value);
-        QFETCH(bool, grows);
+        QFETCH(Fit, fit);
         TestBook book;
         book.add({{column::name, "AAGE"}, {column, value}});
         book.addNamed("BERIT");
         auto pages = pagesOf(book);
         const auto boxes = named(*pages, 0, box);
         const PlacedItem &grown = boxes.at(0);
-        QCOMPARE(grown.text, value); // the whole value, however much of it shows
+        QCOMPARE(boxes.at(1).control.points, 8.25); // a short value keeps the report font
+        switch (fit) {
+        case Fit::Grows:
+            QCOMPARE(grown.text, value);
+            QCOMPARE(grown.control.points, 8.25);
+            break;
+        case Fit::Shrinks:
+            QCOMPARE(grown.text, value);
+            QVERIFY2(grown.control.points < 8.25 && grown.control.points >= kSmallestPoints,
+                     qPrintable(QString::number(grown.control.points)));
+            break;
+        case Fit::Cut:
+            // Visibly cut, and only past the smallest size.
+            QVERIFY2(grown.text.endsWith(QChar(0x2026)) && grown.text.size() > 10 &&
+                         value.startsWith(grown.text.chopped(1)),
+                     qPrintable(grown.text));
+            QCOMPARE(grown.control.points, kSmallestPoints);
+            break;
+        }
+        const bool grows = fit == Fit::Grows;
         const int nextTop = named(*pages, 0, "Text1").at(1).rect.top();
         const int blockHeight = nextTop - kFirstBlockTop;
         const int rule = named(*pages, 0, "Line3").at(0).rect.top();
