@@ -1,8 +1,8 @@
 #include "backup/frm_backup.h"
 
+#include "backup/frm_changedir.h"
 #include "store/appointments_class.h"
 #include "store/database_copy.h"
-#include "backup/frm_changedir.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"

@@ -1,7 +1,7 @@
 #include "backup/frm_changedir.h"
 
-#include "store/appointments_class.h"
 #include "backup/frm_backup.h"
+#include "store/appointments_class.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/window_setup.h"

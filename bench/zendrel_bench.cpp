@@ -8,13 +8,14 @@
 #include "bench/synthetic_book.h"
 
 #include "main_window/contact_list_model.h"
+#include "main_window/frm_appointment.h"
+#include "report/data_environment.h"
+#include "report/namewise_rep.h"
+#include "report/print_command.h"
+#include "store/contact_book.h"
 #include "store/contact_listing.h"
 #include "store/contact_table.h"
-#include "main_window/frm_appointment.h"
 #include "ui/message_boxes.h"
-#include "report/namewise_rep.h"
-#include "report/data_environment.h"
-#include "report/print_command.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,15 +131,21 @@ void measureListMemory(const std::string &path, int64_t contacts, Figures &figur
         figures.add("memory: resident peak growth during the fill", Unit::BytesPerContact, double(peak - before) / n);
 }
 
+template <class T>
+T *control(frm_appointment &w, const char *name)
+{
+    return w.findChild<T *>(QLatin1String(name));
+}
+
 // Types a contact into the entry panel and presses Save.
 void saveContact(frm_appointment &w, const QString &name, const QString &city)
 {
-    w.Cmb_Patie_Name->setEditText(name);
-    w.Ad1->setText(QStringLiteral("12 Benchmark Road"));
-    w.City->setText(city);
-    w.homeph->setText(QStringLiteral("555-010-0100"));
-    w.emailid->setText(QStringLiteral("bench@mail.example.com"));
-    w.Cmd_Psave->click();
+    control<QComboBox>(w, "Cmb_Patie_Name")->setEditText(name);
+    control<QLineEdit>(w, "Ad1")->setText(QStringLiteral("12 Benchmark Road"));
+    control<QLineEdit>(w, "City")->setText(city);
+    control<QLineEdit>(w, "homeph")->setText(QStringLiteral("555-010-0100"));
+    control<QLineEdit>(w, "emailid")->setText(QStringLiteral("bench@mail.example.com"));
+    control<QPushButton>(w, "Cmd_Psave")->click();
 }
 
 // One run of every figure of the main window, over a copy of the book that
@@ -164,8 +171,13 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     for (const auto &[label, column] : sorts)
         figures.add(label, Unit::Seconds, seconds([&] { w.listModel()->sortByColumn(column); }));
 
+    auto *picker = control<QDateEdit>(w, "DTP_sel_date");
     figures.add("date picker change, list updated", Unit::Seconds,
-                seconds([&] { w.DTP_sel_date->setDate(w.DTP_sel_date->date().addDays(-1)); }));
+                seconds([&] { picker->setDate(picker->date().addDays(-1)); }));
+
+    // Read in the background after start-up; waited for here.
+    figures.add("name index: read after start-up, waited for", Unit::Seconds,
+                seconds([&] { w.book().findByName(QStringLiteral("no such name")); }));
 
     figures.add("Save of a new contact, list updated", Unit::Seconds, seconds([&] {
                     saveContact(w, QStringLiteral("Bench New Contact %1").arg(run), QStringLiteral("Zürich"));
@@ -179,9 +191,9 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
                 seconds([&] { saveContact(w, known, QStringLiteral("Changed City %1").arg(run)); }));
     expectRows(w, rows, "Save of a changed contact");
 
-    w.LV_Appoint->setCurrentIndex(w.listModel()->index(rows / 2, 0));
+    control<QTreeView>(w, "LV_Appoint")->setCurrentIndex(w.listModel()->index(rows / 2, 0));
     figures.add("Delete of the selected row, list updated", Unit::Seconds,
-                seconds([&] { w.mnuDelt->trigger(); }));
+                seconds([&] { control<QAction>(w, "mnuDelt")->trigger(); }));
     expectRows(w, --rows, "Delete");
 
     // Many lookups of names spread over the book, as typed: mixed case.
@@ -190,13 +202,10 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     const double lookups = seconds([&] {
         for (int i = 0; i < kLookups; ++i) {
             const int64_t k = (int64_t(i) * 7919 + run) % names.count();
-            store::Recordset rs;
-            rs.Open(store::contacts::byName(QString::fromStdString(names.name(k)).toLower()),
-                    w.appointments().cn());
-            found += rs.Eof() ? 0 : 1;
+            found += w.book().findByName(QString::fromStdString(names.name(k)).toLower()) ? 1 : 0;
         }
     });
-    figures.add("name lookup: Recordset over byName, each", Unit::Seconds, lookups / kLookups);
+    figures.add("name lookup: findByName, each", Unit::Seconds, lookups / kLookups);
     if (found < kLookups * 9 / 10)
         std::fprintf(stderr, "warning: only %d of %d name lookups found a contact\n", found, kLookups);
 
@@ -216,7 +225,7 @@ void measureReport(const QString &folder, Figures &figures)
         if (!w.load())
             throw store::StoreError(-1, "The window could not open the address book.");
         figures.add("report: press until the preview shows page 1", Unit::Seconds, seconds([&] {
-                        w.cmd_report->click();
+                        control<QPushButton>(w, "cmd_report")->click();
                         QApplication::processEvents();
                     }));
         if (!w.printCommand()->preview() || !w.printCommand()->preview()->isVisible())

@@ -152,10 +152,8 @@ void frm_appointment::createControls()
     named(mnuDel->addAction(tr("Edit")), "mnuEdit");
     named(mnuDel->addAction(tr("Delete")), "mnuDelt");
 
-    QList<QWidget *> chain = panel_->focusChain();
-    chain << Cmd_Psave << Command1 << cmdRefrsh << cmd_report << LV_Appoint << Backup << Command2;
-    for (int i = 1; i < chain.size(); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    ui::focusOrder(panel_->focusChain() + QList<QWidget *>{Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
+                                                             Backup, Command2});
 }
 
 void frm_appointment::createList()

@@ -14,10 +14,10 @@ void placeTwips(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-void focusOrder(std::initializer_list<QWidget *> controls)
+void focusOrder(const QList<QWidget *> &controls)
 {
-    for (auto it = controls.begin(); it + 1 != controls.end(); ++it)
-        QWidget::setTabOrder(*it, *(it + 1));
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
 }
 
 QFont sansSerif(qreal points, bool bold)

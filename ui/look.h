@@ -6,11 +6,11 @@
 #include <QCursor>
 #include <QFont>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
 
 #include <cstdint>
-#include <initializer_list>
 
 class QWidget;
 
@@ -28,7 +28,7 @@ W *placed(W *widget, int left, int top, int width, int height)
     return widget;
 }
 // The order in which Tab visits the controls, first to last.
-void focusOrder(std::initializer_list<QWidget *> controls);
+void focusOrder(const QList<QWidget *> &controls);
 
 // "MS Sans Serif" where it exists, otherwise a close sans serif.
 QFont sansSerif(qreal points = 8.25, bool bold = false);
