@@ -2,7 +2,11 @@
 # Drives the real program in a real X window (run under xvfb-run):
 #  1. beside its address book it opens the maximised window "Zendrel", and
 #     its Exit button (Alt+X) ends the process;
-#  2. with no address book it shows only the message window and ends after Enter.
+#  2. names typed one after the other, each ended with Enter, are saved as
+#     typed, and the file stays plain SQLite: the sqlite3 tool can check,
+#     count, insert, update and delete, and the program then finds a contact
+#     that sqlite3 added;
+#  3. with no address book it shows only the message window and ends after Enter.
 set -uo pipefail
 exe=$1
 database=$2
@@ -47,6 +51,40 @@ xdotool key alt+x
 wait_exit "$pid" || fail "Exit did not end the program"
 pid=
 
+book=$work/with/Zendrel.mdb
+sql() { sqlite3 -batch "$book" "$1" || fail "sqlite3 could not run: $1"; }
+
+"$work/with/zendrel" &
+pid=$!
+win=$(find_window Zendrel) || fail "no window titled Zendrel on the second start"
+xdotool windowfocus --sync "$win"
+xdotool type --delay 20 ALPHA
+xdotool key Return
+xdotool type --delay 20 BETA
+xdotool key Return alt+x
+wait_exit "$pid" || fail "Exit did not end the program"
+pid=
+[ "$(sql 'select group_concat(fvq_zd_name, ",") from (select fvq_zd_name from zendrel order by rowid)')" = "ALPHA,BETA" ] \
+    || fail "typed names were not saved as typed: $(sql 'select group_concat(fvq_zd_name) from zendrel')"
+[ "$(sql 'pragma integrity_check')" = ok ] || fail "sqlite3 finds the book damaged"
+sql "insert into zendrel (fvq_zd_name, fvq_zd_City) values ('Gamma Sqlite', 'Old Town')"
+sql "update zendrel set fvq_zd_City = 'Alpha Town' where fvq_zd_name = 'ALPHA'"
+sql "delete from zendrel where fvq_zd_name = 'BETA'"
+
+# A name typed in lower case finds the row sqlite3 added: Save changes it.
+"$work/with/zendrel" &
+pid=$!
+win=$(find_window Zendrel) || fail "no window titled Zendrel on the third start"
+xdotool windowfocus --sync "$win"
+xdotool type --delay 20 'gamma sqlite'
+xdotool key Return alt+x
+wait_exit "$pid" || fail "Exit did not end the program"
+pid=
+[ "$(sql 'select count(*) from zendrel')" = 2 ] || fail "Save added a row instead of changing the one sqlite3 added"
+[ "$(sql "select fvq_zd_name from zendrel where fvq_zd_name like 'gamma%'")" = "GAMMA SQLITE" ] \
+    || fail "the contact sqlite3 added was not changed"
+[ "$(sql 'pragma integrity_check')" = ok ] || fail "sqlite3 finds the book damaged after the program wrote it"
+
 "$work/without/zendrel" &
 pid=$!
 box=$(find_window Information) || fail "no message window"
@@ -56,4 +94,4 @@ xdotool key Return
 wait_exit "$pid" || fail "the program did not end after the message"
 pid=
 [ -e "$work/without/Zendrel.mdb" ] && fail "a database file was created"
-echo "end-to-end: 2 passed, 0 failed"
+echo "end-to-end: 3 passed, 0 failed"
