@@ -79,6 +79,8 @@ NameIndex &ContactBook::index()
         } catch (const StoreError &) {
             index_.emplace(NameIndex::read(db_)); // says what is wrong, or reads it after all
         }
+        if (dataVersion() != indexVersion_)
+            return index(); // another connection wrote while it was read: read it again
     }
     return *index_;
 }
@@ -108,12 +110,17 @@ std::optional<Contact> ContactBook::findByName(const QString &name)
     return std::nullopt;
 }
 
-ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<Contact> &loaded)
+ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<Contact> &loaded,
+                                      OnExisting onExisting)
 {
     Contact stored = entry;
     stored[Field::name] = storedName(entry.text(Field::name));
     Saved saved{0, QString(), *stored[Field::name]};
-    std::optional<Contact> earlier = findByName(saved.name);
+    std::optional<Contact> earlier;
+    if (onExisting != OnExisting::add)
+        earlier = findByName(saved.name);
+    if (earlier && onExisting == OnExisting::skip)
+        return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true};
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
     if (earlier) {
@@ -143,7 +150,7 @@ ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<C
     Transaction transaction(db_);
     Saved saved;
     try {
-        saved = write(entry, loaded);
+        saved = write(entry, loaded, OnExisting::change);
         transaction.commit();
     } catch (...) {
         index_.reset(); // it may hold what was rolled back, or be out of date
@@ -153,14 +160,20 @@ ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<C
     return saved;
 }
 
-std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> &entries)
+std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
+                                                     const std::function<bool(size_t)> &carryOn)
 {
     index();
     std::vector<Saved> all;
     Transaction transaction(db_);
     try {
-        for (const Contact &entry : entries)
-            all.push_back(write(entry, std::nullopt));
+        for (const Contact &entry : entries) {
+            all.push_back(write(entry, std::nullopt, onExisting));
+            if (carryOn && !carryOn(all.size())) {
+                index_.reset(); // it holds what is rolled back
+                return {};
+            }
+        }
         transaction.commit();
     } catch (...) {
         index_.reset();

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <optional>
 #include <vector>
@@ -41,18 +42,24 @@ public:
     // The first row, in row order, whose name has the same key.
     std::optional<Contact> findByName(const QString &name);
 
+    // What a save does with a name that is stored already.
+    enum class OnExisting { change, skip, add };
     struct Saved {
         int64_t id = 0;
         QString previousName; // null when the contact was added
         QString name;
+        bool skipped = false;
     };
     // Adds the contact, or changes the first stored contact whose name has
     // the same key; the name is stored trimmed and in upper case. When the
     // row changed is `loaded`'s and no longer holds what was loaded, throws
     // ChangedElsewhere and writes nothing.
     Saved save(const Contact &entry, const std::optional<Contact> &loaded = std::nullopt);
-    // Saves many contacts in one transaction: all of them, or none.
-    std::vector<Saved> saveAll(const std::vector<Contact> &entries);
+    // Saves many contacts in one transaction: all of them, or none. After
+    // each one `carryOn` (when given) is asked with the count done so far;
+    // false cancels, and the book stays as it was (nothing is returned).
+    std::vector<Saved> saveAll(const std::vector<Contact> &entries, OnExisting onExisting = OnExisting::change,
+                               const std::function<bool(size_t)> &carryOn = {});
     // Removes the row `shown.id` while every field that `shown` holds (a Null
     // read as empty) still has that value; throws ChangedElsewhere otherwise.
     // Gives the removed row's name.
@@ -85,7 +92,7 @@ private:
     NameIndex &index();
     void startIndex();
     int64_t dataVersion() const;
-    Saved write(const Contact &entry, const std::optional<Contact> &loaded);
+    Saved write(const Contact &entry, const std::optional<Contact> &loaded, OnExisting onExisting);
 
     Database &db_;
     std::future<NameIndex> reading_;
