@@ -36,9 +36,10 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, int l, int 
     return box;
 }
 
-QLabel *label(QWidget *parent, const QString &text, int l, int t, int w, int h, Qt::Alignment align = Qt::AlignRight)
+QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w, int h,
+              Qt::Alignment align = Qt::AlignRight)
 {
-    auto *lbl = ui::placed(new QLabel(text, parent), l, t, w, h);
+    auto *lbl = ui::placed(named(new QLabel(text, parent), name), l, t, w, h);
     lbl->setAlignment(align | Qt::AlignTop);
     return lbl;
 }
@@ -72,7 +73,7 @@ void EntryPanel::createControls()
     setFont(ui::sansSerif(9.75, true));
     QWidget *f = this;
 
-    label(f, tr("Name of Person"), 120, 240, 1095, 375);
+    label(f, "lbl_patient", tr("Name of Person"), 120, 240, 1095, 375);
     Cmb_Patie_Name = ui::placed(named(new QComboBox(f), "Cmb_Patie_Name"), 1320, 240, 3735, 315);
     Cmb_Patie_Name->setEditable(true);
     Cmb_Patie_Name->setInsertPolicy(QComboBox::NoInsert);
@@ -86,32 +87,32 @@ void EntryPanel::createControls()
     popup->setUniformItemSizes(true);
     Cmb_Patie_Name->setView(popup);
 
-    label(f, tr("Address"), 120, 840, 1095, 255);
+    label(f, "Label9", tr("Address"), 120, 840, 1095, 255);
     Ad1 = textBox(f, "Ad1", 100, 1320, 600, 3735, 375);
     Ad2 = textBox(f, "Ad2", 100, 1320, 960, 3735, 375);
-    label(f, tr("City / Town"), 120, 1440, 1095, 375);
+    label(f, "Label10", tr("City / Town"), 120, 1440, 1095, 375);
     City = textBox(f, "City", 50, 1320, 1320, 3735, 375);
-    label(f, tr("State"), 360, 1800, 855, 255);
+    label(f, "Label12", tr("State"), 360, 1800, 855, 255);
     state = textBox(f, "state", 50, 1320, 1680, 2535, 285);
-    label(f, tr("Zip"), 600, 2040, 615, 255);
+    label(f, "Label11", tr("Zip"), 600, 2040, 615, 255);
     pincode = textBox(f, "pincode", 10, 1320, 2040, 1935, 285);
-    label(f, tr("Email id"), 240, 2400, 975, 255);
+    label(f, "Label14", tr("Email id"), 240, 2400, 975, 255);
     emailid = textBox(f, "emailid", 50, 1320, 2400, 3735, 375);
-    label(f, tr("Web Site URL"), 120, 2760, 1095, 255);
+    label(f, "Label15", tr("Web Site URL"), 120, 2760, 1095, 255);
     url = textBox(f, "url", 50, 1320, 2760, 3735, 375);
-    label(f, tr("Additional Info"), 120, 3360, 1095, 375);
+    label(f, "Label3", tr("Additional Info"), 120, 3360, 1095, 375);
     addlinfo = ui::placed(named(new QPlainTextEdit(f), "addlinfo"), 1320, 3360, 6255, 855);
     addlinfo->setTabChangesFocus(true);
-    QLabel *phones = label(f, tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
-    label(f, tr("Country Code"), 5640, 480, 1095, 255);
+    QLabel *phones = label(f, "Label4", tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
+    label(f, "Label13", tr("Country Code"), 5640, 480, 1095, 255);
     country = textBox(f, "country", 10, 6840, 480, 1095, 375);
-    label(f, tr("Home Phone"), 5640, 960, 1095, 255);
+    label(f, "Label8", tr("Home Phone"), 5640, 960, 1095, 255);
     homeph = textBox(f, "homeph", 15, 6840, 960, 1695, 285);
-    named(label(f, tr(" Work Phone "), 5640, 1320, 1095, 255), "lblphone");
+    label(f, "lblphone", tr(" Work Phone "), 5640, 1320, 1095, 255);
     workph = textBox(f, "workph", 15, 6840, 1320, 1695, 315);
-    label(f, tr("Mobile"), 6000, 1800, 735, 255);
+    label(f, "Label1", tr("Mobile"), 6000, 1800, 735, 255);
     mobile1 = textBox(f, "mobile1", 15, 6840, 1680, 1755, 315);
-    named(label(f, tr("Updated on"), 5760, 2160, 1095, 255), "lbl_date");
+    label(f, "lbl_date", tr("Updated on"), 5760, 2160, 1095, 255);
     DTP_sel_date = ui::placed(named(new QDateEdit(f), "DTP_sel_date"), 6960, 2040, 1575, 375);
     DTP_sel_date->setCalendarPopup(true);
     DTP_sel_date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
@@ -143,21 +144,38 @@ void EntryPanel::load(const store::Contact &contact)
         }
     }
     loaded_ = contact;
+    shownAtLoad_ = shown();
+}
+
+store::Contact EntryPanel::shown() const
+{
+    store::Contact c;
+    for (const Binding &b : bindings_) {
+        QString text;
+        if (b.box == Cmb_Patie_Name)
+            text = Cmb_Patie_Name->currentText();
+        else if (auto *line = qobject_cast<QLineEdit *>(b.box))
+            text = line->text();
+        else if (b.box == addlinfo)
+            text = addlinfo->toPlainText();
+        else
+            text = store::contacts::dateText(DTP_sel_date->date());
+        // A box's length limit may have cut a character in two.
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+        c[b.field] = text;
+    }
+    return c;
 }
 
 store::Contact EntryPanel::entry() const
 {
-    store::Contact c;
-    for (const Binding &b : bindings_) {
-        if (b.box == Cmb_Patie_Name)
-            c[b.field] = Cmb_Patie_Name->currentText();
-        else if (auto *line = qobject_cast<QLineEdit *>(b.box))
-            c[b.field] = line->text();
-        else if (b.box == addlinfo)
-            c[b.field] = addlinfo->toPlainText();
-        else
-            c[b.field] = store::contacts::dateText(DTP_sel_date->date());
-    }
+    store::Contact c = shown();
+    // A box left as it was loaded gives the stored value, not what the box
+    // could show of it (a value longer than the box stays whole).
+    for (int f = 0; loaded_ && f < store::kFieldCount; ++f)
+        if (c.values[size_t(f)] == shownAtLoad_.values[size_t(f)] && loaded_->values[size_t(f)])
+            c.values[size_t(f)] = loaded_->values[size_t(f)];
     return c;
 }
 
@@ -217,7 +235,7 @@ void EntryPanel::applyLengthRule()
         return;
     ui::information(this, QStringLiteral("Name should be less than 50 characters"));
     text = text.left(kNameLimit);
-    while (store::storedName(text).size() > kNameLimit)
+    while (store::storedName(text).size() > kNameLimit || (!text.isEmpty() && text.back().isHighSurrogate()))
         text.chop(1);
     Cmb_Patie_Name->setEditText(text);
     Cmb_Patie_Name->setFocus();

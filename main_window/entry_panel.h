@@ -52,6 +52,8 @@ private:
     void createControls();
     void applyLengthRule();
     void limitAddlinfo();
+    // What the boxes show.
+    store::Contact shown() const;
 
     QComboBox *Cmb_Patie_Name;
     QLineEdit *Ad1, *Ad2, *City, *state, *pincode, *emailid, *url;
@@ -64,4 +66,5 @@ private:
     };
     std::array<Binding, store::kFieldCount> bindings_;
     std::optional<store::Contact> loaded_;
+    store::Contact shownAtLoad_;
 };

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -285,7 +286,9 @@ bool frm_appointment::load()
 {
     if (appointments_->Conopen() == store::AppointmentsClass::kGeneralFailure) {
         ui::information(this, QStringLiteral("Data base server may be not running or wrong parameters for user "
-                                             "id,password or service"));
+                                             "id,password or service")
+                                  + u'\n' + QDir::toNativeSeparators(appointments_->databasePath()) + QStringLiteral(": ")
+                                  + appointments_->lastErrorText());
         return false;
     }
     book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());

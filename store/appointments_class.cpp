@@ -3,6 +3,7 @@
 #include "store/contact_table.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace store {
 
@@ -39,6 +40,12 @@ int AppointmentsClass::Conopen()
     if (cn().State() == adStateOpen)
         cn().Close();
     try {
+        // A pipe or a device of that name would keep the start-up waiting.
+        const QFileInfo file(databasePath());
+        if (!file.exists())
+            throw StoreError(-1, "The file does not exist.");
+        if (!file.isFile())
+            throw StoreError(-1, "It is not an ordinary file.");
         cn().Open(databasePath().toStdString());
         if (auto problem = contacts::checkShape(cn().database()))
             throw StoreError(-1, problem->toStdString());

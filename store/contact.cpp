@@ -1,12 +1,19 @@
 #include "store/contact.h"
 
+#include "store/contact_listing.h"
+
 namespace store {
 
 bool holds(const Contact &c, const Contact &shown)
 {
-    for (int f = 0; f < kFieldCount; ++f)
-        if (shown.values[size_t(f)] && *shown.values[size_t(f)] != c.text(Field(f)))
+    for (int f = 0; f < kFieldCount; ++f) {
+        if (!shown.values[size_t(f)])
+            continue;
+        const QByteArray stored = c.text(Field(f)).toUtf8();
+        const std::string_view listed = ContactListing::bounded({stored.constData(), size_t(stored.size())});
+        if (shown.values[size_t(f)]->toUtf8() != QByteArrayView(listed.data(), qsizetype(listed.size())))
             return false;
+    }
     return c.id == shown.id;
 }
 

@@ -25,8 +25,9 @@ struct Contact {
     bool operator==(const Contact &) const = default;
 };
 
-// Whether every field that `shown` holds has that value in `c`, a Null in
-// `c` read as empty: what a list or a panel showed still stands.
+// Whether every field that `shown` holds has that value in `c` as a list
+// shows it (a Null read as empty, a long value cut): what the list showed
+// still stands.
 bool holds(const Contact &c, const Contact &shown);
 
 // A name as it is stored: without blanks around it, in upper case.

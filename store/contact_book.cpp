@@ -32,7 +32,7 @@ Contact contactAt(const Statement &row)
 void bindFields(Statement &statement, const Contact &c)
 {
     for (int f = 0; f < kFieldCount; ++f)
-        statement.bind(f + 1, c.values[size_t(f)].value_or(QString()).toStdString());
+        statement.bind(f + 1, c.text(Field(f)).toStdString());
 }
 
 } // namespace
@@ -114,6 +114,8 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
                                       OnExisting onExisting)
 {
     Contact stored = entry;
+    for (auto &value : stored.values)
+        value = value.value_or(QString()); // an empty box is stored as empty text
     stored[Field::name] = storedName(entry.text(Field::name));
     Saved saved{0, QString(), *stored[Field::name]};
     std::optional<Contact> earlier;
@@ -124,13 +126,24 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
     if (earlier) {
-        std::string sql = "update zendrel set ";
-        for (size_t c = 0; c < kColumns.size(); ++c)
-            sql += (c ? ", " : "") + std::string(kColumns[c]) + " = ?" + std::to_string(c + 1);
-        Statement update(db_, sql + " where rowid = ?15");
-        bindFields(update, stored);
-        update.bind(15, earlier->id);
-        update.step();
+        // Only what changed is written: a value the entry did not touch keeps
+        // its stored bytes, however long, and even if they are not UTF-8.
+        std::string sql;
+        std::vector<int> changed;
+        for (int f = 0; f < kFieldCount; ++f) {
+            if (stored.values[size_t(f)] == earlier->values[size_t(f)])
+                continue;
+            changed.push_back(f);
+            sql += (sql.empty() ? "update zendrel set " : ", ") + std::string(kColumns[size_t(f)]) + " = ?" +
+                   std::to_string(changed.size());
+        }
+        if (!changed.empty()) {
+            Statement update(db_, sql + " where rowid = ?" + std::to_string(changed.size() + 1));
+            for (size_t i = 0; i < changed.size(); ++i)
+                update.bind(int(i) + 1, stored.values[size_t(changed[i])]->toStdString());
+            update.bind(int(changed.size()) + 1, earlier->id);
+            update.step();
+        }
         saved.id = earlier->id;
         saved.previousName = earlier->text(Field::name);
         index().remove(earlier->id, saved.previousName);
@@ -214,7 +227,7 @@ void ContactBook::readNames(const Database &db, QStringList &names)
     while (distinct.step()) {
         if (distinct.isNull(0))
             throw StoreError(-1, "A contact without a name was found; the name choices stop there.");
-        names << textOf(distinct.text(0));
+        names << textOf(ContactListing::bounded(distinct.text(0)));
     }
 }
 

@@ -26,11 +26,24 @@ QString ContactListing::text(size_t row, int c) const
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
-void ContactListing::append(int64_t rowid, const std::string_view (&cells)[kCells])
+std::string_view ContactListing::bounded(std::string_view utf8)
 {
+    if (utf8.size() <= kMaxCellBytes)
+        return utf8;
+    size_t end = kMaxCellBytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end; // a continuation byte: the character began before it
+    return utf8.substr(0, end);
+}
+
+void ContactListing::append(int64_t rowid, const std::string_view (&given)[kCells])
+{
+    std::string_view cells[kCells];
     size_t added = 0;
-    for (auto v : cells)
-        added += v.size();
+    for (int c = 0; c < kCells; ++c) {
+        cells[c] = bounded(given[c]);
+        added += cells[c].size();
+    }
     if (arena_.size() + added > UINT32_MAX)
         throw StoreError(-1, "The address book is too large to list.");
     rowids_.push_back(rowid);
@@ -75,8 +88,10 @@ void ContactListing::readAll(const Database &db)
             low = size.integer(0);
             high = size.integer(1);
             bytes = size.integer(2);
-            // A row takes a few bytes of the file at the least.
-            rows = std::min<int64_t>(high - low + 1, bytes / 8);
+            // A row takes a few bytes of the file at the least. The span is
+            // worked out unsigned: row ids may lie further apart than int64_t holds.
+            const uint64_t span = uint64_t(high) - uint64_t(low);
+            rows = int64_t(std::min<uint64_t>(span, uint64_t(bytes / 8)) + 1);
         }
     } catch (const StoreError &) {
     }
@@ -88,7 +103,7 @@ void ContactListing::readAll(const Database &db)
     }
     // A large table is read in two halves at once, the upper one on a
     // connection of its own; they join in row id order.
-    const int64_t middle = low + (high - low) / 2;
+    const auto middle = int64_t(uint64_t(low) + (uint64_t(high) - uint64_t(low)) / 2);
     ContactListing upper;
     std::exception_ptr upperFailed;
     std::thread reader([&] {

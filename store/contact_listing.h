@@ -19,6 +19,11 @@ public:
     static constexpr int64_t kRetired = INT64_MIN;
     static constexpr int kCells = 7; // name, home, work, mobile, address 1, address 2, city
 
+    // A list shows this much of a value at the most, cut where a character
+    // begins: a value of megabytes would freeze the window.
+    static constexpr size_t kMaxCellBytes = 1024;
+    static std::string_view bounded(std::string_view utf8);
+
     size_t size() const { return rowids_.size(); }
     int64_t rowid(size_t row) const { return rowids_[row]; }
     std::string_view cell(size_t row, int c) const;

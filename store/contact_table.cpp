@@ -12,6 +12,14 @@ std::string insertStatement()
     return "insert into zendrel (" + names + ") values (" + marks + ")";
 }
 
+std::string updateStatement()
+{
+    std::string sql = "update zendrel set ";
+    for (size_t c = 0; c < kColumns.size(); ++c)
+        sql += (c ? ", " : "") + std::string(kColumns[c]) + " = ?" + std::to_string(c + 1);
+    return sql + " where rowid = ?15";
+}
+
 std::optional<QString> checkShape(Database &db)
 {
     if (!db.hasTable(kTable))
@@ -20,6 +28,18 @@ std::optional<QString> checkShape(Database &db)
     std::vector<QString> present;
     while (info.step())
         present.push_back(QString::fromUtf8(info.text(0).data(), qsizetype(info.text(0).size())));
+    // Contacts are told apart by their row id; a column of that name hides it.
+    for (const QString &name : present)
+        for (const char *hidden : {"rowid", "_rowid_", "oid"})
+            if (name.compare(QLatin1String(hidden), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("The contact table has a column named %1, which hides the row ids that tell "
+                                      "contacts apart.")
+                    .arg(name);
+    try {
+        Statement rowids(db, "select rowid from zendrel limit 0");
+    } catch (const StoreError &) {
+        return QStringLiteral("The contact table has no row ids (it is a WITHOUT ROWID table).");
+    }
     QStringList missing;
     for (auto wanted : kColumns) {
         QString name = QString::fromLatin1(wanted.data(), qsizetype(wanted.size()));
@@ -31,6 +51,34 @@ std::optional<QString> checkShape(Database &db)
     }
     if (!missing.isEmpty())
         return QStringLiteral("The contact table lacks the column(s) %1.").arg(missing.join(", "));
+    return std::nullopt;
+}
+
+std::optional<QString> checkWritable(const Database &db)
+{
+    // The file's own tables, indexes and triggers, empty, in memory.
+    Database trial(":memory:", Database::Mode::Create);
+    try {
+        Statement schema(db, "select sql from sqlite_schema where sql is not null and name not like 'sqlite_%' "
+                             "order by type <> 'table'");
+        while (schema.step())
+            trial.exec(std::string(schema.text(0)).c_str());
+        Statement insert(trial, insertStatement());
+        Statement update(trial, updateStatement());
+        for (Statement *write : {&insert, &update}) {
+            for (int c = 1; c <= int(kColumns.size()); ++c)
+                write->bind(c, c == int(kColumns.size()) ? std::string_view("2024-01-01") : "ZENDREL TRIAL");
+        }
+        insert.step();
+        update.bind(15, trial.lastInsertRowid());
+        update.step();
+        Statement remove(trial, "delete from zendrel where rowid = ?1");
+        remove.bind(1, trial.lastInsertRowid());
+        remove.step();
+    } catch (const StoreError &e) {
+        return QStringLiteral("The contact table cannot hold the contacts the program writes: %1.")
+            .arg(QString::fromStdString(e.what()));
+    }
     return std::nullopt;
 }
 

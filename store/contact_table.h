@@ -47,9 +47,16 @@ inline constexpr std::array<std::string_view, 7> kListed = {
 // kColumns: prepared once, it fills a new file in bulk.
 std::string insertStatement();
 
-// Whether the open file has the contact table with all its columns; a text
-// that says what is missing otherwise.
+// Changes every column of the row with id ?15 to ?1 to ?14, in the order of kColumns.
+std::string updateStatement();
+
+// Whether the open file has the contact table with all its columns and row
+// ids; a text that says what is wrong otherwise.
 std::optional<QString> checkShape(Database &db);
+// Whether a contact can be added, changed and removed in a table of this
+// file's design (its columns' types and constraints, its triggers): tried on
+// an empty copy of the design in memory, the file untouched.
+std::optional<QString> checkWritable(const Database &db);
 
 // Replaces a name index of an older book that uses our own collation with
 // one on SQLite's NOCASE, in one transaction, so other tools can write the

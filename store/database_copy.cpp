@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +27,28 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 std::filesystem::path fsPath(const QString &path)
 {
     return std::filesystem::path(path.toStdU16String());
+}
+
+// Marks the name of a backup still being written; one left by a backup that
+// was cut off is removed by the next backup into that folder.
+constexpr char kPartialMark[] = ".zendrel-partial-";
+
+void removeLeftovers(const QDir &folder)
+{
+    const QStringList leftovers = folder.entryList({QStringLiteral("*") + QLatin1String(kPartialMark) + QStringLiteral("*")},
+                                                   QDir::Files | QDir::Hidden);
+    for (const QString &name : leftovers)
+        QFile::remove(folder.filePath(name));
+}
+
+// The new name is on disk too, so a power cut cannot take the backup back.
+void syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool sameFile(const QString &a, const std::string &b)
@@ -58,6 +83,9 @@ Database openSource(const QString &source)
         fail(QStringLiteral("The file %1 does not exist.").arg(shown(source)));
     if (info.isDir())
         fail(QStringLiteral("%1 is a folder, not a file.").arg(shown(source)));
+    // A pipe or a device would keep the window waiting for ever.
+    if (!info.isFile())
+        fail(QStringLiteral("%1 is not an ordinary file.").arg(shown(source)));
     std::optional<Database> db;
     try {
         db.emplace(source.toStdString(), Database::Mode::ReadOnly);
@@ -68,6 +96,8 @@ Database openSource(const QString &source)
     }
     if (auto problem = contacts::checkShape(*db))
         fail(QStringLiteral("%1 is not a Zendrel address book. %2").arg(shown(source), *problem));
+    if (auto problem = contacts::checkWritable(*db))
+        fail(QStringLiteral("%1 cannot be used as the address book. %2").arg(shown(source), *problem));
     // A damaged file would be copied page by page, damage and all.
     Statement check(*db, "pragma quick_check(1)");
     if (check.step() && check.text(0) != "ok")
@@ -89,7 +119,8 @@ void backupDatabase(const Database &live, const QString &destination)
     if (sameFile(destination, live.path()))
         fail(QStringLiteral("%1 is the address book in use; a backup must go to another file.").arg(shown(destination)));
 
-    QTemporaryFile partial(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    removeLeftovers(folder);
+    QTemporaryFile partial(folder.filePath(target.fileName() + QLatin1String(kPartialMark) + QStringLiteral("XXXXXX")));
     if (!partial.open())
         fail(QStringLiteral("There is no permission to write in the folder %1 (%2).")
                  .arg(shown(folder.path()), partial.errorString()),
@@ -116,6 +147,7 @@ void backupDatabase(const Database &live, const QString &destination)
         fail(QStringLiteral("The backup could not replace %1: %2.")
                  .arg(shown(destination), QString::fromStdString(error.message())));
     partial.setAutoRemove(false);
+    syncFolder(folder.path());
 }
 
 std::optional<QString> checkRestoreSource(const QString &source)
