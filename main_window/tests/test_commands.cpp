@@ -2,8 +2,8 @@
 // a restore shown in the list and the name choices, one report preview.
 #include "main_window/tests/window_fixture.h"
 
-#include "main_window/contact_list_model.h"
 #include "backup/frm_backup.h"
+#include "main_window/contact_list_model.h"
 #include "report/print_command.h"
 
 #include <QComboBox>
@@ -21,10 +21,10 @@ private slots:
         f.book.addNamed("ANNA");
         QVERIFY(f.open());
         frm_appointment &w = f.w();
-        QTest::mouseClick(w.Backup, Qt::LeftButton);
+        QTest::mouseClick(f.Backup, Qt::LeftButton);
         frm_backup *backup = w.backupWindow();
         QVERIFY(backup && backup->isVisible());
-        QTest::mouseClick(w.Backup, Qt::LeftButton);
+        QTest::mouseClick(f.Backup, Qt::LeftButton);
         QCOMPARE(w.backupWindow(), backup);
 
         QTemporaryDir elsewhere;
@@ -33,8 +33,8 @@ private slots:
         QTest::mouseClick(backup->cmd_backup, Qt::LeftButton);
         QVERIFY(f.boxes.empty());
 
-        w.Cmb_Patie_Name->setEditText("BOB");
-        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+        f.Cmb_Patie_Name->setEditText("BOB");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
         QCOMPARE(w.listModel()->rowCount(), 2);
 
         backup->txt_restore->setText(copy);
@@ -43,10 +43,10 @@ private slots:
         QCOMPARE(f.book.count(), 1);
         QCOMPARE(w.listModel()->rowCount(), 1);
         QCOMPARE(w.listModel()->index(0, 1).data().toString(), QString("ANNA"));
-        QCOMPARE(w.Cmb_Patie_Name->findText("BOB"), -1);
+        QCOMPARE(f.Cmb_Patie_Name->findText("BOB"), -1);
 
         // Exit leaves the backup window working on the open address book.
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
         QVERIFY(backup->isVisible());
         backup->txt_destname->setText(elsewhere.filePath("again.mdb"));
         QTest::mouseClick(backup->cmd_backup, Qt::LeftButton);
@@ -59,11 +59,11 @@ private slots:
         f.book.addNamed("ANNA");
         QVERIFY(f.open());
         frm_appointment &w = f.w();
-        QTest::mouseClick(w.cmd_report, Qt::LeftButton);
+        QTest::mouseClick(f.cmd_report, Qt::LeftButton);
         QWidget *preview = w.printCommand()->preview();
         QVERIFY(preview && preview->isVisible());
         QCOMPARE(preview->windowTitle(), QString("DataReport1"));
-        QTest::mouseClick(w.cmd_report, Qt::LeftButton);
+        QTest::mouseClick(f.cmd_report, Qt::LeftButton);
         QCOMPARE(w.printCommand()->preview(), preview);
         QVERIFY(f.boxes.empty());
     }

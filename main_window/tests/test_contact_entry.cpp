@@ -19,32 +19,46 @@ using namespace store::contacts;
 
 namespace {
 
-QStringList choices(frm_appointment &w)
+QStringList choices(WindowControls &f)
 {
     QStringList names;
-    for (int i = 0; i < w.Cmb_Patie_Name->count(); ++i)
-        names << w.Cmb_Patie_Name->itemText(i);
+    for (int i = 0; i < f.Cmb_Patie_Name->count(); ++i)
+        names << f.Cmb_Patie_Name->itemText(i);
     names.sort();
     return names;
 }
 
-void fillPanel(frm_appointment &w, const QString &name)
+void fillPanel(WindowControls &f, const QString &name)
 {
-    w.Cmb_Patie_Name->setEditText(name);
+    f.Cmb_Patie_Name->setEditText(name);
     const std::pair<QLineEdit *, QString> boxes[] = {
-        {w.Ad1, "1 Main St"}, {w.Ad2, "Flat 2"}, {w.City, "Oslo"}, {w.state, "Viken"},
-        {w.pincode, "0150"}, {w.country, "47"}, {w.homeph, "111"}, {w.workph, "222"},
-        {w.mobile1, "333"}, {w.emailid, "a@b.example"}, {w.url, "www.b.example"}};
+        {f.Ad1, "1 Main St"}, {f.Ad2, "Flat 2"}, {f.City, "Oslo"}, {f.state, "Viken"},
+        {f.pincode, "0150"}, {f.country, "47"}, {f.homeph, "111"}, {f.workph, "222"},
+        {f.mobile1, "333"}, {f.emailid, "a@b.example"}, {f.url, "www.b.example"}};
     for (const auto &[box, text] : boxes)
         box->setText(text);
-    w.addlinfo->setPlainText("line one\nline two");
-    w.DTP_sel_date->setDate(QDate(2011, 7, 9));
+    f.addlinfo->setPlainText("line one\nline two");
+    f.DTP_sel_date->setDate(QDate(2011, 7, 9));
 }
 
-QList<QWidget *> twelveBoxes(frm_appointment &w)
+// Picks a name from the name box's open list with the mouse.
+void pickName(WindowControls &f, const QString &name)
 {
-    return {w.homeph, w.workph, w.mobile1, w.Ad1, w.Ad2, w.City, w.pincode,
-            w.addlinfo, w.state, w.country, w.url, w.emailid};
+    const int row = f.Cmb_Patie_Name->findText(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    f.Cmb_Patie_Name->showPopup();
+    QAbstractItemView *list = f.Cmb_Patie_Name->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex item = list->model()->index(row, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QTRY_VERIFY(!list->isVisible());
+}
+
+QList<QWidget *> twelveBoxes(WindowControls &f)
+{
+    return {f.homeph, f.workph, f.mobile1, f.Ad1, f.Ad2, f.City, f.pincode,
+            f.addlinfo, f.state, f.country, f.url, f.emailid};
 }
 
 QString textOf(QWidget *box)
@@ -64,19 +78,19 @@ private slots:
         WindowFixture f;
         QVERIFY(f.open());
         frm_appointment &w = f.w();
-        fillPanel(w, "  anna Berg ");
-        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+        fillPanel(f, "  anna Berg ");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
 
         QCOMPARE(f.book.dump(), QStringList{"ANNA BERG|1 Main St|Flat 2|Oslo|Viken|0150|47|111|222|333|"
                                             "a@b.example|www.b.example|line one\nline two|2011-07-09"});
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
-        for (QWidget *box : twelveBoxes(w))
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        for (QWidget *box : twelveBoxes(f))
             QVERIFY2(textOf(box).isEmpty(), qPrintable(box->objectName()));
-        QCOMPARE(w.DTP_sel_date->date(), QDate(2011, 7, 9)); // Save leaves the date
+        QCOMPARE(f.DTP_sel_date->date(), QDate(2011, 7, 9)); // Save leaves the date
         QCOMPARE(w.listModel()->rowCount(), 1);
-        QCOMPARE(choices(w), QStringList{"ANNA BERG"});
-        QVERIFY(w.prog_save1->isVisible());
-        QTRY_VERIFY(w.Cmb_Patie_Name->lineEdit()->hasFocus());
+        QCOMPARE(choices(f), QStringList{"ANNA BERG"});
+        QVERIFY(f.prog_save1->isVisible());
+        QTRY_VERIFY(f.Cmb_Patie_Name->lineEdit()->hasFocus());
         QVERIFY(f.boxes.empty());
     }
 
@@ -93,8 +107,8 @@ private slots:
         f.book.addNamed("ANNA");
         f.book.addNamed("BOB");
         QVERIFY(f.open());
-        fillPanel(f.w(), typed);
-        QTest::mouseClick(f.w().Cmd_Psave, Qt::LeftButton);
+        fillPanel(f, typed);
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
         const QStringList rows = f.book.dump();
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows[0].startsWith("ANNA|1 Main St|"));
@@ -106,8 +120,8 @@ private slots:
         WindowFixture f;
         f.book.addNamed("ÉLODIE");
         QVERIFY(f.open());
-        fillPanel(f.w(), "élodie");
-        QTest::mouseClick(f.w().Cmd_Psave, Qt::LeftButton);
+        fillPanel(f, "élodie");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
         QCOMPARE(f.book.count(), 1);
         QVERIFY(f.book.dump()[0].startsWith("ÉLODIE|1 Main St|"));
     }
@@ -118,21 +132,20 @@ private slots:
         f.book.addNamed("anna"); // written by another program, in lower case
         f.book.addNamed("BOB");
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        fillPanel(w, "Anna");
-        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
-        QCOMPARE(choices(w), (QStringList{"ANNA", "BOB"})); // "anna" is held by no row now
-        fillPanel(w, "carl");
-        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
-        QCOMPARE(choices(w), (QStringList{"ANNA", "BOB", "CARL"}));
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
+        fillPanel(f, "Anna");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(choices(f), (QStringList{"ANNA", "BOB"})); // "anna" is held by no row now
+        fillPanel(f, "carl");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(choices(f), (QStringList{"ANNA", "BOB", "CARL"}));
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
     }
 
     void addNewLeftInTheBoxIsSavedAsAName()
     {
         WindowFixture f;
         QVERIFY(f.open());
-        QTest::keyClick(f.w().Cmb_Patie_Name->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(f.Cmb_Patie_Name->lineEdit(), Qt::Key_Return);
         QCOMPARE(f.book.count(), 1);
         QVERIFY(f.book.dump()[0].startsWith("ADD NEW|"));
     }
@@ -141,15 +154,14 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        w.Cmb_Patie_Name->setEditText("carl");
-        w.addlinfo->setFocus();
-        QTest::keyClicks(w.addlinfo, "first");
-        QTest::keyClick(w.addlinfo, Qt::Key_Return, Qt::ControlModifier);
-        QTest::keyClicks(w.addlinfo, "second");
-        QCOMPARE(w.addlinfo->toPlainText(), QString("first\nsecond"));
+        f.Cmb_Patie_Name->setEditText("carl");
+        f.addlinfo->setFocus();
+        QTest::keyClicks(f.addlinfo, "first");
+        QTest::keyClick(f.addlinfo, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(f.addlinfo, "second");
+        QCOMPARE(f.addlinfo->toPlainText(), QString("first\nsecond"));
         QCOMPARE(f.book.count(), 0);
-        QTest::keyClick(w.City, Qt::Key_Enter);
+        QTest::keyClick(f.City, Qt::Key_Enter);
         QCOMPARE(f.book.count(), 1);
         QVERIFY(f.book.dump()[0].contains("|first\nsecond|"));
     }
@@ -158,14 +170,13 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
         const std::pair<QLineEdit *, int> limits[] = {
-            {w.Ad1, 100}, {w.Ad2, 100}, {w.City, 50}, {w.state, 50}, {w.pincode, 10}, {w.emailid, 50},
-            {w.url, 50}, {w.country, 10}, {w.homeph, 15}, {w.workph, 15}, {w.mobile1, 15}};
+            {f.Ad1, 100}, {f.Ad2, 100}, {f.City, 50}, {f.state, 50}, {f.pincode, 10}, {f.emailid, 50},
+            {f.url, 50}, {f.country, 10}, {f.homeph, 15}, {f.workph, 15}, {f.mobile1, 15}};
         for (const auto &[box, limit] : limits)
             QCOMPARE(box->maxLength(), limit);
-        w.addlinfo->setPlainText(QString(300, 'x'));
-        QCOMPARE(w.addlinfo->toPlainText().size(), 250);
+        f.addlinfo->setPlainText(QString(300, 'x'));
+        QCOMPARE(f.addlinfo->toPlainText().size(), 250);
     }
 
     void nameLengthRule_data()
@@ -186,10 +197,9 @@ private slots:
         QFETCH(QString, kept);
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        w.Cmb_Patie_Name->lineEdit()->selectAll();
-        QTest::keyClicks(w.Cmb_Patie_Name->lineEdit(), typed);
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), kept);
+        f.Cmb_Patie_Name->lineEdit()->selectAll();
+        QTest::keyClicks(f.Cmb_Patie_Name->lineEdit(), typed);
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), kept);
         QCOMPARE(f.boxes.size(), size_t(warned ? 1 : 0));
         if (warned) {
             QCOMPARE(f.boxes[0].kind, ui::BoxKind::Information);
@@ -205,14 +215,14 @@ private slots:
                     {column::state, "Vestland"}, {column::updated, "2009-02-03"}});
         QVERIFY(f.open());
         frm_appointment &w = f.w();
-        w.emailid->setText("kept@mail.example");
-        w.state->setText("earlier");
+        f.emailid->setText("kept@mail.example");
+        f.state->setText("earlier");
         w.load_contact("nully");
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("NULLY"));
-        QCOMPARE(w.City->text(), QString("Bergen"));
-        QCOMPARE(w.emailid->text(), QString("kept@mail.example"));
-        QCOMPARE(w.state->text(), QString("Vestland")); // the state is loaded too
-        QCOMPARE(w.DTP_sel_date->date(), QDate(2009, 2, 3));
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("NULLY"));
+        QCOMPARE(f.City->text(), QString("Bergen"));
+        QCOMPARE(f.emailid->text(), QString("kept@mail.example"));
+        QCOMPARE(f.state->text(), QString("Vestland")); // the state is loaded too
+        QCOMPARE(f.DTP_sel_date->date(), QDate(2009, 2, 3));
     }
 
     void pickingANameLoadsIt_andAGoneNameChangesNothing()
@@ -221,22 +231,16 @@ private slots:
         f.book.addNamed("ANNA");
         f.book.addNamed("BOB");
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        const int anna = w.Cmb_Patie_Name->findText("ANNA");
-        QVERIFY(anna >= 0);
-        w.Cmb_Patie_Name->setCurrentIndex(anna);
-        emit w.Cmb_Patie_Name->activated(anna);
-        QCOMPARE(w.City->text(), QString("C-ANNA"));
-        QCOMPARE(w.Cmb_Patie_Name->lineEdit()->selectedText(), QString("ANNA"));
+        pickName(f, "ANNA");
+        QCOMPARE(f.City->text(), QString("C-ANNA"));
+        QCOMPARE(f.Cmb_Patie_Name->lineEdit()->selectedText(), QString("ANNA"));
 
         // BOB is deleted behind the window's back: picking it loads nothing.
         store::Database db(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
         db.exec("delete from zendrel where fvq_zd_name = 'BOB'");
-        const int bob = w.Cmb_Patie_Name->findText("BOB");
-        w.Cmb_Patie_Name->setCurrentIndex(bob);
-        emit w.Cmb_Patie_Name->activated(bob);
-        QCOMPARE(w.City->text(), QString("C-ANNA"));
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("BOB"));
+        pickName(f, "BOB");
+        QCOMPARE(f.City->text(), QString("C-ANNA"));
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("BOB"));
     }
 
     void typingAKnownNameLoadsNothing()
@@ -246,25 +250,24 @@ private slots:
         QVERIFY(f.open());
         frm_appointment &w = f.w();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.Cmb_Patie_Name->lineEdit()->setFocus();
-        w.Cmb_Patie_Name->lineEdit()->selectAll();
-        QTest::keyClicks(w.Cmb_Patie_Name->lineEdit(), "ANNA");
-        QTest::keyClick(w.Cmb_Patie_Name->lineEdit(), Qt::Key_Tab);
-        QTRY_VERIFY(w.Ad1->hasFocus());
-        QCOMPARE(w.City->text(), QString()); // not C-ANNA
+        f.Cmb_Patie_Name->lineEdit()->setFocus();
+        f.Cmb_Patie_Name->lineEdit()->selectAll();
+        QTest::keyClicks(f.Cmb_Patie_Name->lineEdit(), "ANNA");
+        QTest::keyClick(f.Cmb_Patie_Name->lineEdit(), Qt::Key_Tab);
+        QTRY_VERIFY(f.Ad1->hasFocus());
+        QCOMPARE(f.City->text(), QString()); // not C-ANNA
     }
 
     void clearEmptiesEveryBoxAndKeepsTheDate()
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        fillPanel(w, "DORA");
-        QTest::mouseClick(w.cmdRefrsh, Qt::LeftButton);
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
-        for (QWidget *box : twelveBoxes(w))
+        fillPanel(f, "DORA");
+        QTest::mouseClick(f.cmdRefrsh, Qt::LeftButton);
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        for (QWidget *box : twelveBoxes(f))
             QVERIFY2(textOf(box).isEmpty(), qPrintable(textOf(box)));
-        QCOMPARE(w.DTP_sel_date->date(), QDate(2011, 7, 9));
+        QCOMPARE(f.DTP_sel_date->date(), QDate(2011, 7, 9));
         QCOMPARE(f.book.count(), 0);
     }
 
@@ -272,17 +275,16 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
         store::Database db(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
         db.exec("create trigger refuse before insert on zendrel begin select raise(abort, 'disk says no'); end");
-        fillPanel(w, "EVA");
-        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+        fillPanel(f, "EVA");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].kind, ui::BoxKind::Plain);
         QVERIFY(f.boxes[0].text.contains("disk says no"));
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("EVA"));
-        QCOMPARE(w.City->text(), QString("Oslo"));
-        QVERIFY(!w.prog_save1->isVisible());
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("EVA"));
+        QCOMPARE(f.City->text(), QString("Oslo"));
+        QVERIFY(!f.prog_save1->isVisible());
     }
 };
 

@@ -12,35 +12,51 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QDateEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+
 using namespace store::contacts;
 
 namespace {
 
-QStringList cells(frm_appointment &w, int c)
+QStringList cells(WindowControls &f, int c)
 {
     QStringList texts;
-    auto *model = w.LV_Appoint->model();
+    auto *model = f.LV_Appoint->model();
     for (int r = 0; r < model->rowCount(); ++r)
         texts << model->index(r, c).data().toString();
     return texts;
 }
 
-QString selectedName(frm_appointment &w)
+QString selectedName(WindowControls &f)
 {
-    const auto rows = w.LV_Appoint->selectionModel()->selectedRows(1);
+    const auto rows = f.LV_Appoint->selectionModel()->selectedRows(1);
     return rows.isEmpty() ? QString() : rows.first().data().toString();
 }
 
-void clickHeader(frm_appointment &w, int section)
+void clickHeader(WindowControls &f, int section)
 {
-    QHeaderView *header = w.LV_Appoint->header();
-    const QPoint at(header->sectionViewportPosition(section) + 3, header->height() / 2);
+    // The columns are wider than the list: scroll the header to the section first.
+    QHeaderView *header = f.LV_Appoint->header();
+    f.LV_Appoint->horizontalScrollBar()->setValue(header->sectionPosition(section));
+    // Clear of the edges, where a press starts resizing a section.
+    const int left = header->sectionViewportPosition(section);
+    const QPoint at((left + std::min(left + header->sectionSize(section), header->width())) / 2, header->height() / 2);
+    QCOMPARE(header->logicalIndexAt(at), section);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A right click as the window system delivers it, so the list gets its
+// context menu event too.
+void rightClick(QWidget *widget, QPoint at)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at));
 }
 
 } // namespace
@@ -55,14 +71,13 @@ private slots:
             f.book.addNamed(QString::fromUtf8(n));
         f.book.add({{column::name, "NOWORK"}, {column::workNo, QString()}, {column::city, "Rome"}});
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        QCOMPARE(cells(w, 1), (QStringList{"ADAM", "Ángel", "BOB", "elena", "ÉLODIE", "NOWORK", "zoe"}));
-        QCOMPARE(cells(w, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
-        QCOMPARE(cells(w, 3)[5], QString()); // a Null work number leaves its cell empty
-        QCOMPARE(cells(w, 7)[5], QString("Rome"));
-        QCOMPARE(cells(w, 2)[0], QString("H-ADAM"));
-        QCOMPARE(selectedName(w), QString("ADAM"));
-        auto *model = w.LV_Appoint->model();
+        QCOMPARE(cells(f, 1), (QStringList{"ADAM", "Ángel", "BOB", "elena", "ÉLODIE", "NOWORK", "zoe"}));
+        QCOMPARE(cells(f, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        QCOMPARE(cells(f, 3)[5], QString()); // a Null work number leaves its cell empty
+        QCOMPARE(cells(f, 7)[5], QString("Rome"));
+        QCOMPARE(cells(f, 2)[0], QString("H-ADAM"));
+        QCOMPARE(selectedName(f), QString("ADAM"));
+        auto *model = f.LV_Appoint->model();
         const QStringList headers = {"S No", "Name", "Home Phone", "Work Phone", "Mobile", "Address 1", "Address2", "City"};
         for (int c = 0; c < 8; ++c)
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers[c]);
@@ -74,44 +89,42 @@ private slots:
         for (int i = 1; i <= 12; ++i)
             f.book.addNamed(QStringLiteral("N%1").arg(QChar('A' + i - 1)), QStringLiteral("City%1").arg(13 - i));
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        clickHeader(w, 0);
-        QCOMPARE(cells(w, 0), (QStringList{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
-        QCOMPARE(selectedName(w), QString("NA")); // the selected row stays selected
-        emit w.LV_Appoint->header()->sectionClicked(0); // one fixed direction
-        QCOMPARE(cells(w, 0)[1], QString("10"));
+        clickHeader(f, 0);
+        QCOMPARE(cells(f, 0), (QStringList{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
+        QCOMPARE(selectedName(f), QString("NA")); // the selected row stays selected
+        clickHeader(f, 0); // one fixed direction
+        QCOMPARE(cells(f, 0)[1], QString("10"));
 
-        emit w.LV_Appoint->header()->sectionClicked(7);
-        QCOMPARE(cells(w, 7).first(), QString("City1"));
+        clickHeader(f, 7);
+        QCOMPARE(cells(f, 7).first(), QString("City1"));
         // A Save refills the list in the same order; numbers keep the name order.
-        w.Cmb_Patie_Name->setEditText("NEW");
-        w.City->setText("City0");
-        QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
-        QCOMPARE(cells(w, 7).first(), QString("City0"));
-        QCOMPARE(cells(w, 1).first(), QString("NEW"));
-        QCOMPARE(cells(w, 0).first(), QString("6")); // NEW stands between NE and NF
-        QCOMPARE(selectedName(w), QString("NA")); // the first row the fill added
+        f.Cmb_Patie_Name->setEditText("NEW");
+        f.City->setText("City0");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(cells(f, 7).first(), QString("City0"));
+        QCOMPARE(cells(f, 1).first(), QString("NEW"));
+        QCOMPARE(cells(f, 0).first(), QString("6")); // NEW stands between NE and NF
+        QCOMPARE(selectedName(f), QString("NA")); // the first row the fill added
         // A change of the date refills: all rows, the same order.
-        w.DTP_sel_date->setDate(QDate(2020, 1, 1));
-        QCOMPARE(w.LV_Appoint->model()->rowCount(), 13);
-        QCOMPARE(cells(w, 7).first(), QString("City0"));
+        f.DTP_sel_date->setDate(QDate(2020, 1, 1));
+        QCOMPARE(f.LV_Appoint->model()->rowCount(), 13);
+        QCOMPARE(cells(f, 7).first(), QString("City0"));
     }
 
     void emptyListMenuAsksNothing()
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
         bool shown = false;
-        QTimer::singleShot(0, w.mnuDel, [&] {
-            shown = w.mnuDel->isVisible();
-            w.mnuDel->close();
+        QTimer::singleShot(0, f.mnuDel, [&] {
+            shown = f.mnuDel->isVisible();
+            f.mnuDel->close();
         });
-        emit w.LV_Appoint->customContextMenuRequested(QPoint(20, 20));
+        rightClick(f.LV_Appoint->viewport(), QPoint(20, 20));
         QTRY_VERIFY(shown);
         QWidget *focused = QApplication::focusWidget();
-        w.mnuDelt->trigger();
-        w.mnuEdit->trigger();
+        f.mnuDelt->trigger();
+        f.mnuEdit->trigger();
         QVERIFY(f.boxes.empty());
         QCOMPARE(QApplication::focusWidget(), focused);
     }
@@ -122,16 +135,15 @@ private slots:
         f.book.addNamed("TWIN", "First city");
         f.book.addNamed("TWIN", "Second city");
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        auto *model = w.LV_Appoint->model();
-        w.LV_Appoint->setCurrentIndex(model->index(1, 0));
-        w.mnuEdit->trigger();
-        QCOMPARE(w.City->text(), QString("Second city"));
+        auto *model = f.LV_Appoint->model();
+        f.LV_Appoint->setCurrentIndex(model->index(1, 0));
+        f.mnuEdit->trigger();
+        QCOMPARE(f.City->text(), QString("Second city"));
         const QModelIndex first = model->index(0, 1);
-        const QPoint at = w.LV_Appoint->visualRect(first).center();
-        QTest::mouseClick(w.LV_Appoint->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w.LV_Appoint->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(w.City->text(), QString("First city"));
+        const QPoint at = f.LV_Appoint->visualRect(first).center();
+        QTest::mouseClick(f.LV_Appoint->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f.LV_Appoint->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.City->text(), QString("First city"));
     }
 
     void deleteAsksThenRemovesTheSelectedRow()
@@ -141,34 +153,33 @@ private slots:
         f.book.addNamed("TWIN", "First city");
         f.book.addNamed("TWIN", "Second city");
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        auto *model = w.LV_Appoint->model();
-        w.LV_Appoint->setCurrentIndex(model->index(2, 0));
-        w.Ad1->setText("typed");
+        auto *model = f.LV_Appoint->model();
+        f.LV_Appoint->setCurrentIndex(model->index(2, 0));
+        f.Ad1->setText("typed");
 
         f.answer = QMessageBox::No;
-        w.mnuDelt->trigger();
+        f.mnuDelt->trigger();
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
         QCOMPARE(f.boxes[0].text, QString("Delete this entry?"));
         QCOMPARE(f.boxes[0].title, QString("Zendrel"));
         QCOMPARE(f.book.count(), 3);
-        QCOMPARE(w.Ad1->text(), QString("typed"));
-        QTRY_VERIFY(w.Cmb_Patie_Name->lineEdit()->hasFocus());
+        QCOMPARE(f.Ad1->text(), QString("typed"));
+        QTRY_VERIFY(f.Cmb_Patie_Name->lineEdit()->hasFocus());
 
         f.answer = QMessageBox::Yes;
-        w.mnuDelt->trigger();
+        f.mnuDelt->trigger();
         QCOMPARE(f.book.count(), 2);
         QVERIFY(f.book.dump()[1].contains("First city")); // the selected row went, not the first TWIN
-        QVERIFY(w.Cmb_Patie_Name->findText("TWIN") >= 0); // another row still has the name
-        QCOMPARE(cells(w, 7), (QStringList{"C-ANNA", "First city"}));
-        QCOMPARE(w.Ad1->text(), QString());
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
+        QVERIFY(f.Cmb_Patie_Name->findText("TWIN") >= 0); // another row still has the name
+        QCOMPARE(cells(f, 7), (QStringList{"C-ANNA", "First city"}));
+        QCOMPARE(f.Ad1->text(), QString());
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
 
-        w.LV_Appoint->setCurrentIndex(model->index(0, 0));
-        w.mnuDelt->trigger();
-        QCOMPARE(w.Cmb_Patie_Name->findText("ANNA"), -1); // the choices are refilled
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
+        f.LV_Appoint->setCurrentIndex(model->index(0, 0));
+        f.mnuDelt->trigger();
+        QCOMPARE(f.Cmb_Patie_Name->findText("ANNA"), -1); // the choices are refilled
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
     }
 
     void aFillThatFailsKeepsTheRowsReadBeforeIt()
@@ -194,7 +205,7 @@ private slots:
         QCOMPARE(f.boxes.back().kind, ui::BoxKind::Plain);
         QCOMPARE(f.boxes.back().title, QString("Zendrel"));
         QVERIFY(f.boxes.back().text.contains("malformed"));
-        const int listed = f.w().LV_Appoint->model()->rowCount();
+        const int listed = f.LV_Appoint->model()->rowCount();
         QVERIFY2(listed > 0 && listed < 3000, qPrintable(QString::number(listed)));
     }
 
@@ -207,7 +218,7 @@ private slots:
                     "insert into zendrel (fvq_zd_name) select printf('P%05d', i) from n");
         }
         QVERIFY(f.open());
-        auto *model = f.w().LV_Appoint->model();
+        auto *model = f.LV_Appoint->model();
         QCOMPARE(model->rowCount(), 33000);
         QCOMPARE(model->index(32999, 0).data().toString(), QString("33000"));
         QCOMPARE(model->index(32999, 1).data().toString(), QString("P33000"));

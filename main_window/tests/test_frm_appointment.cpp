@@ -57,54 +57,52 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QVERIFY(w.windowState() & Qt::WindowMaximized);
         QCOMPARE(w.windowTitle(), QString("Zendrel"));
-        QCOMPARE(w.Cmb_Patie_Name->currentText(), QString("Add New"));
-        QTRY_COMPARE(w.Cmb_Patie_Name->lineEdit()->selectedText(), QString("Add New"));
-        QVERIFY(w.Cmb_Patie_Name->hasFocus() || w.Cmb_Patie_Name->lineEdit()->hasFocus());
-        QCOMPARE(w.DTP_sel_date->date(), QDate::currentDate());
-        QCOMPARE(w.DTP_sel_date->displayFormat(), QString("dd-MMM-yyyy"));
-        QCOMPARE(w.LV_Appoint->model()->rowCount(), 0);
-        QVERIFY(!w.prog_save1->isVisible());
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        QTRY_COMPARE(f.Cmb_Patie_Name->lineEdit()->selectedText(), QString("Add New"));
+        QVERIFY(f.Cmb_Patie_Name->hasFocus() || f.Cmb_Patie_Name->lineEdit()->hasFocus());
+        QCOMPARE(f.DTP_sel_date->date(), QDate::currentDate());
+        QCOMPARE(f.DTP_sel_date->displayFormat(), QString("dd-MMM-yyyy"));
+        QCOMPARE(f.LV_Appoint->model()->rowCount(), 0);
+        QVERIFY(!f.prog_save1->isVisible());
         QVERIFY(f.boxes.empty());
         // The hidden first pulse runs to its end without showing the bar.
-        QVERIFY(w.Timer1->isActive());
-        QCOMPARE(w.Timer1->interval(), 100);
+        QVERIFY(f.Timer1->isActive());
+        QCOMPARE(f.Timer1->interval(), 100);
         for (int i = 0; i < 10; ++i) {
             w.pulse()->tick();
-            QVERIFY(!w.prog_save1->isVisible());
+            QVERIFY(!f.prog_save1->isVisible());
         }
-        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(!f.Timer1->isActive());
     }
 
     void coloursAndFonts()
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
         const QColor buttonText = ui::colourOf(0x80000012);
-        for (QLabel *label : {w.lbl_patient, w.Label5, w.Label6, w.lblphone})
+        for (QLabel *label : {f.lbl_patient, f.Label5, f.Label6, f.lblphone})
             QCOMPARE(label->palette().color(QPalette::WindowText), buttonText);
-        QCOMPARE(w.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 192));
-        QCOMPARE(w.Ad1->palette().color(QPalette::Base), ui::colourOf(0x80000005));
-        QCOMPARE(w.LV_Appoint->palette().color(QPalette::Base), QColor(Qt::white));
-        QVERIFY(w.Label5->font().bold());
-        QVERIFY(w.Label6->font().underline());
-        QCOMPARE(w.Label6->cursor().hotSpot(), QPoint(5, 0));
-        QCOMPARE(w.Label6->toolTip(), QString("Click here to View our Home Page"));
-        QCOMPARE(w.Image2->pixmap().size(), QSize(123, 112));
+        QCOMPARE(f.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+        QCOMPARE(f.Ad1->palette().color(QPalette::Base), ui::colourOf(0x80000005));
+        QCOMPARE(f.LV_Appoint->palette().color(QPalette::Base), QColor(Qt::white));
+        QVERIFY(f.Label5->font().bold());
+        QVERIFY(f.Label6->font().underline());
+        QCOMPARE(f.Label6->cursor().hotSpot(), QPoint(5, 0));
+        QCOMPARE(f.Label6->toolTip(), QString("Click here to View our Home Page"));
+        QCOMPARE(f.Image2->pixmap().size(), QSize(123, 112));
         // Places and sizes in twips: 15 to a pixel.
-        QCOMPARE(w.LV_Appoint->geometry(), QRect(8, 384, 769, 185));
-        QCOMPARE(w.Cmd_Psave->geometry(), QRect(96, 352, 97, 25));
+        QCOMPARE(f.LV_Appoint->geometry(), QRect(8, 384, 769, 185));
+        QCOMPARE(f.Cmd_Psave->geometry(), QRect(96, 352, 97, 25));
     }
 
     void tabOrderRunsThroughTheDesignedControls()
     {
         WindowFixture f;
         QVERIFY(f.open());
-        frm_appointment &w = f.w();
-        const QList<QWidget *> order = {w.Cmb_Patie_Name, w.Ad1, w.Ad2, w.City, w.state, w.pincode,
-                                        w.emailid, w.url, w.country, w.homeph, w.workph, w.mobile1,
-                                        w.DTP_sel_date, w.addlinfo, w.Cmd_Psave, w.Command1, w.cmdRefrsh,
-                                        w.cmd_report, w.LV_Appoint, w.Backup, w.Command2, w.Cmb_Patie_Name};
+        const QList<QWidget *> order = {f.Cmb_Patie_Name, f.Ad1, f.Ad2, f.City, f.state, f.pincode,
+                                        f.emailid, f.url, f.country, f.homeph, f.workph, f.mobile1,
+                                        f.DTP_sel_date, f.addlinfo, f.Cmd_Psave, f.Command1, f.cmdRefrsh,
+                                        f.cmd_report, f.LV_Appoint, f.Backup, f.Command2, f.Cmb_Patie_Name};
         for (int i = 0; i + 1 < order.size(); ++i) {
             QWidget *next = order[i]->nextInFocusChain();
             while (next && !(next->focusPolicy() & Qt::TabFocus))
@@ -120,7 +118,7 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(f.open());
-        QTest::mouseClick(f.w().Command1, Qt::LeftButton);
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
         QVERIFY(!f.w().isVisible());
         QCOMPARE(f.w().appointments().cn().State(), store::adStateOpen);
     }
@@ -129,11 +127,11 @@ private slots:
     {
         WindowFixture f;
         QVERIFY(f.open());
-        QTest::mouseClick(f.w().Label6, Qt::LeftButton);
-        QTest::mouseClick(f.w().Label6, Qt::LeftButton);
+        QTest::mouseClick(f.Label6, Qt::LeftButton);
+        QTest::mouseClick(f.Label6, Qt::LeftButton);
         QCOMPARE(f.launched.size(), size_t(2));
         QCOMPARE(f.launched[0].host(), QString("zendrel.example"));
-        QCOMPARE(f.w().Label6->text(), QString("zendrel.example"));
+        QCOMPARE(f.Label6->text(), QString("zendrel.example"));
         QCOMPARE(f.launched[1], f.launched[0]);
     }
 
@@ -151,7 +149,7 @@ private slots:
         WindowFixture f;
         QVERIFY(f.open());
         f.answer = QMessageBox::StandardButton(answer);
-        QTest::mouseClick(f.w().Command2, Qt::LeftButton);
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
         QCOMPARE(f.boxes[0].title, QString("Zendrel"));

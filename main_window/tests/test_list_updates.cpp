@@ -49,17 +49,17 @@ private slots:
             if (action < 4) { // Save a new or a known name
                 const QString name = random.bounded(2) ? pool[int(random.bounded(pool.size()))].toLower()
                                                        : QStringLiteral("New %1").arg(step);
-                w.Cmb_Patie_Name->setEditText(name);
-                w.City->setText(QStringLiteral("City%1").arg(random.bounded(9)));
-                w.homeph->setText(QString::number(random.bounded(100)));
-                QTest::mouseClick(w.Cmd_Psave, Qt::LeftButton);
+                f.Cmb_Patie_Name->setEditText(name);
+                f.City->setText(QStringLiteral("City%1").arg(random.bounded(9)));
+                f.homeph->setText(QString::number(random.bounded(100)));
+                QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
             } else if (action < 7 && model.rowCount() > 0) { // Delete a row
-                w.LV_Appoint->setCurrentIndex(model.index(int(random.bounded(model.rowCount())), 0));
-                w.mnuDelt->trigger();
+                f.LV_Appoint->setCurrentIndex(model.index(int(random.bounded(model.rowCount())), 0));
+                f.mnuDelt->trigger();
             } else if (action < 9) { // sort by a column
                 model.sortByColumn(int(random.bounded(ContactListModel::kColumns)));
             } else {
-                w.DTP_sel_date->setDate(w.DTP_sel_date->date().addDays(1));
+                f.DTP_sel_date->setDate(f.DTP_sel_date->date().addDays(1));
             }
 
             ContactListModel fresh;
@@ -68,7 +68,7 @@ private slots:
             listing.readAll(w.appointments().cn().database());
             fresh.fill(std::move(listing));
             QCOMPARE(rowsOf(model), rowsOf(fresh));
-            const QModelIndex selected = w.LV_Appoint->currentIndex();
+            const QModelIndex selected = f.LV_Appoint->currentIndex();
             QCOMPARE(selected.isValid() ? selected.row() : -1, fresh.firstAddedRow());
         }
         QVERIFY(f.boxes.size() > 50); // every Delete asked
