@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ qt6-base-dev libsqlite3-dev fonts-dejavu-core fonts-liberation)
-test_packages=(xvfb xauth xdotool x11-utils poppler-utils)
+test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3)
 
 install_missing() {
     local missing=()

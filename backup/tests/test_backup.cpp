@@ -1,10 +1,11 @@
-#include "store/appointments_class.h"
-#include "store/contact_table.h"
 #include "backup/frm_backup.h"
 #include "backup/frm_changedir.h"
+#include "store/appointments_class.h"
+#include "store/contact_book.h"
+#include "store/contact_table.h"
+#include "tests/support/test_book.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"
-#include "tests/support/test_book.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,12 +58,9 @@ struct Fixture {
 // A contact saved through the program's own connection, as Save does.
 void saveThrough(store::AppointmentsClass &book, const QString &name)
 {
-    store::Recordset rs;
-    rs.Open(store::contacts::byName(name), book.cn());
-    rs.AddNew();
-    rs.setField(store::contacts::column::name, name);
-    rs.Update();
-    rs.Close();
+    store::Contact contact;
+    contact[store::Field::name] = name;
+    store::ContactBook(book.cn().database()).save(contact);
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -252,9 +250,7 @@ private slots:
         QVERIFY(f.w->txt_restore->text().isEmpty());
         QCOMPARE(f.w->focusWidget(), f.w->txt_restore);
         // The open connection reads the restored contacts.
-        store::Recordset rs;
-        rs.Open(store::contacts::byName("CARL"), f.book.cn());
-        QVERIFY(rs.Eof());
+        QVERIFY(!store::ContactBook(f.book.cn().database()).findByName("CARL"));
     }
 
     void pulsesOfTwoWindowsRunIndependently()

@@ -1,4 +1,5 @@
 #include "store/appointments_class.h"
+#include "store/contact_book.h"
 #include "store/contact_table.h"
 #include "store/database_copy.h"
 #include "tests/support/test_book.h"
@@ -34,22 +35,17 @@ QStringList entries(const QString &folder)
 // A contact saved through the program's own connection, as Save does.
 void saveThrough(AppointmentsClass &book, const QString &name)
 {
-    Recordset rs;
-    rs.Open(contacts::byName(name), book.cn());
-    rs.AddNew();
-    rs.setField(contacts::column::name, name);
-    rs.setField(contacts::column::city, "Bergen");
-    rs.Update();
-    rs.Close();
+    Contact c;
+    c[Field::name] = name;
+    c[Field::city] = QStringLiteral("Bergen");
+    ContactBook(book.cn().database()).save(c);
 }
 
 QStringList namesThrough(AppointmentsClass &book)
 {
-    Recordset rs;
-    rs.Open(contacts::names(), book.cn());
     QStringList names;
-    for (; !rs.Eof(); rs.MoveNext())
-        names << *rs.field(contacts::column::name);
+    ContactBook::readNames(book.cn().database(), names);
+    names.sort(); // the store promises no order
     return names;
 }
 
@@ -226,6 +222,39 @@ private slots:
         QCOMPARE(namesThrough(book), (QStringList{"XAVER", "YVONNE", "ZORRO"}));
         saveThrough(book, "ANNA"); // the connection writes on as before
         QCOMPARE(file.count(), 4);
+    }
+
+    void restoreFromAnOlderBackupLeavesAPlainBook()
+    {
+        TestBook file;
+        file.addNamed("ANNA");
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        TestBook backup("Backup.mdb", TestBook::Index::Older);
+        backup.addNamed({"XAVER", QString::fromUtf8("ÉLODIE"), "YVONNE"});
+        const QStringList wanted = backup.dump();
+
+        restoreDatabase(book.cn().database(), backup.path());
+        QCOMPARE(file.dump(), wanted);
+        QString sql;
+        {
+            Statement schema(book.cn().database(), "select group_concat(sql, ';') from sqlite_schema");
+            QVERIFY(schema.step());
+            sql = QString::fromUtf8(schema.text(0).data(), qsizetype(schema.text(0).size()));
+        }
+        QVERIFY2(!sql.contains("namefold", Qt::CaseInsensitive) && sql.contains("collate nocase", Qt::CaseInsensitive),
+                 qPrintable(sql));
+        // Another SQLite tool can count and write the live book.
+        const testing::CliRun run = testing::sqliteCli(file.path(),
+            "insert into zendrel (fvq_zd_name) values ('CLI ADDED');"
+            "select count(*) from zendrel;"
+            "pragma integrity_check;");
+        QVERIFY2(run.ok(), qPrintable(run.err));
+        QCOMPARE(run.out, QString("4\nok\n"));
+        // The backup itself is left as it was.
+        QCOMPARE(backup.dump(), wanted);
+        QCOMPARE(ContactBook(book.cn().database()).findByName(QString::fromUtf8("élodie"))->text(Field::name),
+                 QString::fromUtf8("ÉLODIE"));
     }
 
     void restoreFromAWriteAheadLogSourceKeepsTheBookInItsJournalMode()
