@@ -4,7 +4,10 @@
 
 namespace report {
 
-QString ReportConnection::databasePath() const { return store::databaseFile(folder_); }
+DataEnvironment1::DataEnvironment1(const QString &programFolder)
+    : AppointmentConnection(store::databaseFile(programFolder))
+{
+}
 
 std::shared_ptr<const store::ContactSnapshot> DataEnvironment1::Command1()
 {

@@ -11,15 +11,14 @@
 
 namespace report {
 
-// The address book file in the program's folder, whatever the working
-// directory: the report shows the same book as the main window.
+// The address book file the report reads.
 class ReportConnection {
 public:
-    explicit ReportConnection(QString programFolder) : folder_(std::move(programFolder)) {}
-    QString databasePath() const;
+    explicit ReportConnection(QString databasePath) : path_(std::move(databasePath)) {}
+    const QString &databasePath() const { return path_; }
 
 private:
-    QString folder_;
+    QString path_;
 };
 
 // The command's rows: closed until the command runs, open until Close.
@@ -35,7 +34,10 @@ private:
 
 class DataEnvironment1 {
 public:
-    explicit DataEnvironment1(QString programFolder) : AppointmentConnection(std::move(programFolder)) {}
+    // Over the address book file in the program's folder, whatever the
+    // working directory: the report shows the same book as the main window.
+    explicit DataEnvironment1(const QString &programFolder);
+    explicit DataEnvironment1(ReportConnection connection) : AppointmentConnection(std::move(connection)) {}
 
     // Runs the command when rsCommand1 is closed and gives its rows; the
     // open snapshot otherwise. Throws store::StoreError.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -31,5 +32,14 @@ private:
     std::unique_ptr<DataEnvironment1> dataEnvironment_;
     std::unique_ptr<Namewise_rep> report_;
 };
+
+// Writes the contact report of the address book file at `bookPath`, dated
+// today, to a PDF file at `pdfPath` without showing a window: the whole file
+// or none. The reason, as a user reads it, when it could not.
+std::optional<QString> printToPdf(const QString &bookPath, const QString &pdfPath);
+
+// What the user is told when the report cannot be made, or its PDF not written.
+QString reportNotMade(const QString &why);
+QString pdfNotWritten(const QString &path, const QString &why);
 
 } // namespace report

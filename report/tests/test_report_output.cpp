@@ -1,12 +1,14 @@
 // The report as the user gets it: "Print Zendrel" pressed, the preview shown,
 // its PDF written by the program and read back as text.
 
-#include "ui/message_boxes.h"
+#include "report/data_environment.h"
 #include "report/namewise_rep.h"
 #include "report/print_command.h"
 #include "report/report_preview.h"
+#include "store/contact_table.h"
 #include "store/sqlite.h"
 #include "tests/support/test_book.h"
+#include "ui/message_boxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,17 +17,31 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace report;
+using namespace store::contacts;
+using testing::Fields;
 using testing::TestBook;
 
 namespace {
 
 ReportPreview *previewOf(const PrintCommand &command) { return qobject_cast<ReportPreview *>(command.preview()); }
+
+// What pdftotext prints for a PDF file.
+QString pdftotext(const QStringList &options, const QString &pdf)
+{
+    QProcess reader;
+    reader.start("pdftotext", QStringList{"-enc", "UTF-8"} + options + QStringList{pdf, "-"});
+    if (!reader.waitForFinished() || reader.exitCode() != 0)
+        qFatal("pdftotext failed");
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
 
 // The text of the PDF that the open preview writes, as pdftotext reads it.
 QString exportedText(const PrintCommand &command)
@@ -34,11 +50,48 @@ QString exportedText(const PrintCommand &command)
     const QString pdf = dir.filePath("report.pdf");
     if (auto problem = previewOf(command)->exportPdf(pdf))
         qFatal("export failed: %s", qPrintable(*problem));
-    QProcess reader;
-    reader.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    if (!reader.waitForFinished() || reader.exitCode() != 0)
-        qFatal("pdftotext failed");
-    return QString::fromUtf8(reader.readAllStandardOutput());
+    return pdftotext({}, pdf);
+}
+
+// A word printed in a PDF file, its box in twips from the paper's corner.
+struct Word {
+    int page;
+    QRectF box;
+    QString text; // as pdftotext escapes it for HTML: keep &, < and > out of test values
+};
+
+QList<Word> printedWords(const QString &pdf)
+{
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
+    QList<Word> words;
+    int page = -1;
+    for (const QString &line : pdftotext({"-bbox"}, pdf).split('\n')) {
+        page += line.contains("<page ");
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch()) {
+            auto twips = [&](int i) { return m.captured(i).toDouble() * 20; };
+            words.push_back({page, QRectF(QPointF(twips(1), twips(2)), QPointF(twips(3), twips(4))), m.captured(5)});
+        }
+    }
+    return words;
+}
+
+// `zendrel print` with these arguments: its exit code (-1 for a crash) and what it wrote to stderr.
+std::pair<int, QString> runPrint(const QStringList &arguments)
+{
+    QProcess zendrel;
+    zendrel.start(ZENDREL, QStringList{"print"} + arguments);
+    if (!zendrel.waitForFinished(120000))
+        qFatal("zendrel print did not end");
+    return {zendrel.exitStatus() == QProcess::NormalExit ? zendrel.exitCode() : -1,
+            QString::fromUtf8(zendrel.readAllStandardError())};
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression("\\s"));
+    return text;
 }
 
 int visiblePreviews()
@@ -220,21 +273,131 @@ private slots:
         PrintCommand command(book.folder());
         command.run();
         ReportPreview *preview = previewOf(command);
+        QPrintPreviewWidget *view = preview->pageView;
+        QCOMPARE(view->pageCount(), 3); // the report's own pages
         QCOMPARE(preview->pageLabel->text(), QString("Page 1 of 3"));
         QVERIFY(!preview->previousButton->isEnabled());
         preview->nextButton->click();
-        QCOMPARE(preview->currentPage(), 1);
+        QCOMPARE(view->currentPage(), 2);
         preview->lastButton->click();
         QCOMPARE(preview->pageLabel->text(), QString("Page 3 of 3"));
         QVERIFY(!preview->nextButton->isEnabled());
 
-        const QSize normal = preview->pageView->size();
         preview->zoomBox->setCurrentIndex(preview->zoomBox->findText("200%"));
-        QCOMPARE(preview->currentPage(), 2);
-        QVERIFY(qAbs(preview->pageView->width() - 24 - 2 * (normal.width() - 24)) <= 1);
+        QCOMPARE(view->zoomFactor(), 2.0);
+        QCOMPARE(view->currentPage(), 3);
         // A rebuilt report keeps the page shown where it still exists.
         command.run();
-        QCOMPARE(preview->currentPage(), 2);
+        QCOMPARE(view->currentPage(), 3);
+        QCOMPARE(preview->pageLabel->text(), QString("Page 3 of 3"));
+    }
+
+    void theCommandLinePrintsEveryCharacter()
+    {
+        const QList<Fields> contacts = {
+            {{column::name, "PATRICIA ALEXANDRA LONG-WINDED OF THE VERY LONG NAMES"},
+             {column::ad1, "27 Longwordstreetname Avenue"},
+             {column::ad2, "Flat 2\nHigh Street"}, // one line in a box that keeps its size
+             {column::city, QStringList(12, "Llanfair").join(' ')},
+             {column::state, "County Dublin"},
+             {column::zip, "D02 XY45"},
+             {column::countryCode, "+353"},
+             {column::homeNo, "+353 1 234 5678"},
+             {column::workNo, "+44 (0)20 7946 0958"},
+             {column::mobile, QString(60, '9')},
+             {column::email, "patricia.long-address@very-long-domain-name-example.com"},
+             {column::url, "https://www.very-long-domain-name-example.com/contacts/patricia?tab=addresses"}},
+            {{column::name, "QUENTIN"},
+             {column::email, "q" + QString(60, 'x') + "@mail.example"}, // no place to break
+             {column::url, "www." + QString(70, 'w') + ".example"},
+             {column::homeNo, "0044 20 7946 0958"}},
+        };
+        TestBook book;
+        for (const Fields &contact : contacts)
+            book.add(contact);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("contacts.pdf");
+        const auto [exitCode, errors] = runPrint({"--pdf", pdf, "--book", book.path()});
+        QVERIFY2(exitCode == 0, qPrintable(errors));
+        const QList<Word> words = printedWords(pdf);
+
+        // Each box's value, read back from inside the box where it was laid out.
+        DataEnvironment1 data{ReportConnection(book.path())};
+        Namewise_rep rep(data);
+        rep.Refresh();
+        const auto pages = rep.pages();
+        int checked = 0, cut = 0;
+        for (int p = 0; p < pages->pageCount(); ++p) {
+            const Fields *contact = nullptr;
+            for (const PlacedItem &item : pages->items(p)) {
+                if (item.control.kind != ControlKind::TextBox)
+                    continue;
+                if (item.control.name == "Text1") {
+                    auto named = std::find_if(contacts.begin(), contacts.end(),
+                                              [&](const Fields &c) { return c[column::name] == item.text; });
+                    QVERIFY(named != contacts.end());
+                    contact = &*named;
+                }
+                QString value;
+                for (auto f = contact->begin(); f != contact->end(); ++f) {
+                    if (f.key().compare(item.control.column, Qt::CaseInsensitive) == 0)
+                        value = withoutBlanks(f.value());
+                }
+                QString printed;
+                const QRectF box = QRectF(item.rect).adjusted(-5, -5, 5, 5);
+                for (const Word &word : words) {
+                    if (word.page != p || !item.rect.contains(word.box.center().toPoint()))
+                        continue;
+                    QVERIFY2(box.contains(word.box), qPrintable(item.control.name + ": " + word.text + " outside its box"));
+                    printed += word.text;
+                }
+                const QString context = item.control.name + ": " + printed;
+                if (printed.endsWith(QChar(0x2026))) {
+                    ++cut;
+                    QVERIFY2(printed.size() > 10 && value.startsWith(printed.chopped(1)), qPrintable(context));
+                } else {
+                    QVERIFY2(printed == value, qPrintable(context));
+                }
+                checked += !value.isEmpty();
+            }
+        }
+        int values = 0;
+        for (const Fields &contact : contacts)
+            values += contact.size();
+        QCOMPARE(checked, values);
+        QCOMPARE(cut, 2); // the city and the mobile number, too long even at the smallest size
+    }
+
+    void theCommandLineFailsWithAReason_data()
+    {
+        QTest::addColumn<QString>("book");    // "book": a real one
+        QTest::addColumn<QString>("pdf");     // in a temporary folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no address book") << "missing.mdb" << "contacts.pdf" << "could not be made";
+        QTest::newRow("no folder for the PDF") << "book" << "none/contacts.pdf" << "could not be written";
+        QTest::newRow("no PDF named") << "book" << "" << "usage: zendrel print --pdf FILE";
+    }
+    void theCommandLineFailsWithAReason()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, pdf);
+        QFETCH(QString, reason);
+        TestBook real;
+        real.addNamed("ANNA");
+        QTemporaryDir out;
+        // A file already there is kept as it was.
+        QFile earlier(out.filePath("contacts.pdf"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+        QStringList arguments{"--book", book == "book" ? real.path() : out.filePath(book)};
+        if (!pdf.isEmpty())
+            arguments << "--pdf" << out.filePath(pdf);
+        const auto [exitCode, errors] = runPrint(arguments);
+        QVERIFY(exitCode > 0);
+        QVERIFY2(errors.contains(reason), qPrintable(errors));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"contacts.pdf"});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
     }
 };
 
