@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,8 +45,12 @@ private slots:
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].kind, ui::BoxKind::Information);
         QCOMPARE(f.boxes[0].title, QString("Information"));
-        QCOMPARE(f.boxes[0].text, QString("Data base server may be not running or wrong parameters for user "
-                                          "id,password or service"));
+        // The designed text, then the file and why it could not be opened.
+        const QStringList lines = f.boxes[0].text.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString("Data base server may be not running or wrong parameters for user "
+                                   "id,password or service"));
+        QVERIFY(lines[1].startsWith(QDir::toNativeSeparators(f.book.path()) + ": "));
         QCOMPARE(QFile::exists(f.book.path()), !content.isEmpty());
     }
 
