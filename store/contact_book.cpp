@@ -101,6 +101,15 @@ std::optional<Contact> ContactBook::find(int64_t id) const
     return contactAt(one);
 }
 
+std::vector<Contact> ContactBook::all() const
+{
+    std::vector<Contact> contacts;
+    Statement every(db_, kSelect + " order by rowid");
+    while (every.step())
+        contacts.push_back(contactAt(every));
+    return contacts;
+}
+
 std::optional<Contact> ContactBook::findByName(const QString &name)
 {
     const QString key = nameKey(name);

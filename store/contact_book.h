@@ -41,6 +41,8 @@ public:
     std::optional<Contact> find(int64_t id) const;
     // The first row, in row order, whose name has the same key.
     std::optional<Contact> findByName(const QString &name);
+    // Every contact, in row order.
+    std::vector<Contact> all() const;
 
     // What a save does with a name that is stored already.
     enum class OnExisting { change, skip, add };

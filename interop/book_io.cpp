@@ -1,0 +1,75 @@
+#include "interop/book_io.h"
+
+#include "interop/csv.h"
+#include "interop/vcard.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+namespace interop {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
+}
+
+FileKind kindOf(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    while (!data.isEmpty() && QByteArrayView(" \t\r\n").contains(data.front()))
+        data = data.sliced(1);
+    return data.first(std::min<qsizetype>(11, data.size())).compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0 ? FileKind::vcard : FileKind::csv;
+}
+
+NameCount countNames(store::ContactBook &book, const std::vector<store::Contact> &contacts)
+{
+    NameCount count;
+    QHash<QString, bool> known; // a name's key -> whether the book holds it
+    for (const store::Contact &c : contacts) {
+        const QString key = store::nameKey(c.text(store::Field::name));
+        auto at = known.find(key);
+        if (at == known.end())
+            at = known.insert(key, book.findByName(c.text(store::Field::name)).has_value());
+        ++(*at ? count.existing : count.fresh);
+    }
+    return count;
+}
+
+ImportReport importContacts(store::ContactBook &book, const Imported &read, store::ContactBook::OnExisting onExisting,
+                            const Progress &progress)
+{
+    ImportReport report;
+    report.notes = read.notes;
+    const size_t total = read.contacts.size();
+    const auto saved = book.saveAll(read.contacts, onExisting, [&](size_t done) {
+        return !progress || progress(done, total);
+    });
+    report.cancelled = saved.size() != total;
+    for (const auto &s : saved)
+        ++(s.skipped ? report.skipped : s.previousName.isNull() ? report.added : report.changed);
+    return report;
+}
+
+void exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator)
+{
+    const std::vector<store::Contact> contacts = book.all();
+    switch (format) {
+    case ExportFormat::vcard4: writeFile(path, writeVCards(contacts, VCardVersion::v4)); break;
+    case ExportFormat::vcard3: writeFile(path, writeVCards(contacts, VCardVersion::v3)); break;
+    case ExportFormat::csv: writeFile(path, writeCsv(contacts, separator)); break;
+    }
+}
+
+} // namespace interop

@@ -1,0 +1,54 @@
+#pragma once
+// Contact files meet the address book: import of read contacts in one
+// transaction, export of every contact, and the files themselves.
+
+#include "interop/card.h"
+#include "store/contact_book.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+namespace interop {
+
+// A file that could not be read or written, with a text for the user.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QByteArray readFile(const QString &path);
+// Through QSaveFile: the file is whole or untouched.
+void writeFile(const QString &path, const QByteArray &bytes);
+
+enum class FileKind { vcard, csv };
+// vCards when the bytes begin with BEGIN:VCARD, past a byte order mark and blank lines.
+FileKind kindOf(QByteArrayView data);
+
+// How many of the contacts bear a name the book holds already, and how many not.
+struct NameCount {
+    size_t fresh = 0;
+    size_t existing = 0;
+};
+NameCount countNames(store::ContactBook &book, const std::vector<store::Contact> &contacts);
+
+struct ImportReport {
+    size_t added = 0, changed = 0, skipped = 0;
+    bool cancelled = false; // the book is as it was
+    QStringList notes;      // the reader's, for the user to see
+};
+// Asked after each contact with the count done and the total; false cancels.
+using Progress = std::function<bool(size_t done, size_t total)>;
+
+// Saves the contacts in one transaction: all of them, or none when cancelled.
+ImportReport importContacts(store::ContactBook &book, const Imported &read, store::ContactBook::OnExisting onExisting,
+                            const Progress &progress = {});
+
+enum class ExportFormat { vcard4, vcard3, csv };
+// Writes every contact of the book to the file.
+void exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator = ',');
+
+} // namespace interop

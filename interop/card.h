@@ -1,0 +1,57 @@
+#pragma once
+// What one vCard or one CSV row says about a person, before it meets the
+// fourteen columns, and the step that fits it into them: what has no column
+// of its own goes into the additional information, and whatever is cut or
+// left out is told in the notes.
+
+#include "store/contact.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace interop {
+
+struct Address {
+    QString poBox, extended, street, city, state, zip, country, countryCode;
+    QString kind; // home, work, ... as the file names it; may be empty
+    bool empty() const;
+};
+
+struct Phone {
+    QString number;
+    QString kind; // home, work or cell fill their own column; empty fills any free one; others go to the notes
+};
+
+struct Card {
+    QString where; // how the report names it: "Line 12" or "Row 3"
+    QString name;
+    QString note;
+    QString updated; // yyyy-MM-dd, or empty
+    std::vector<Address> addresses; // the preferred first
+    std::vector<Phone> phones;
+    QStringList emails, urls;
+    std::vector<std::pair<QString, QString>> extras; // label and value, for the additional information
+    QStringList leftOut; // what could not be kept at all, such as a photo
+};
+
+// Contacts read from a file, and what the reading could not keep as it was.
+struct Imported {
+    std::vector<store::Contact> contacts;
+    QStringList notes;
+};
+
+// The column a phone kind fills: "home", "work", "cell", empty for any free
+// one, or another word (fax, pager) for one with no column of its own.
+QString phoneKind(const QString &typeText);
+
+// Fills every one of the fourteen fields (empty text where the card says
+// nothing); appends to `notes` what was cut or did not fit.
+store::Contact fit(const Card &card, QStringList &notes);
+
+// The longest text each field holds, in characters.
+int fieldLimit(store::Field field);
+
+} // namespace interop

@@ -1,0 +1,387 @@
+#include "interop/csv.h"
+
+#include "interop/text_decoding.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <csv.h>
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace interop {
+namespace {
+
+struct ParserFree {
+    void operator()(csv_parser *p) const
+    {
+        csv_free(p);
+        delete p;
+    }
+};
+using Parser = std::unique_ptr<csv_parser, ParserFree>;
+
+struct DetectorFree {
+    void operator()(uchardet_t d) const { uchardet_delete(d); }
+};
+using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorFree>;
+
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The bytes as UTF-8, and the name of the encoding they came in.
+std::pair<QByteArray, QString> asUtf8(QByteArrayView data)
+{
+    if (data.startsWith(kByteOrderMark) || isUtf8(data))
+        return {withoutByteOrderMark(data), QStringLiteral("UTF-8")};
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
+        return {withoutByteOrderMark(data), QStringLiteral("UTF-16")};
+    Detector detector(uchardet_new());
+    QByteArray name;
+    if (detector && uchardet_handle_data(detector.get(), data.data(), size_t(data.size())) == 0) {
+        uchardet_data_end(detector.get());
+        name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+    }
+    // Latin-1 lacks the letters Windows puts in 0x80 to 0x9F; the other way
+    // round nothing is lost.
+    if (name.isEmpty() || name == "ISO-8859-1" || name == "ASCII" || !QStringDecoder(name.constData()).isValid())
+        name = "WINDOWS-1252";
+    QStringDecoder decoder(name.constData());
+    return {QString(decoder(data)).toUtf8(), QString::fromLatin1(name)};
+}
+
+char detectSeparator(const QByteArray &text)
+{
+    int counts[3] = {};
+    const char candidates[3] = {',', ';', '\t'};
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        for (int i = 0; i < 3; ++i)
+            counts[i] += !quoted && c == candidates[i];
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (counts[i] > counts[best])
+            best = i;
+    return candidates[best];
+}
+
+struct Rows {
+    std::vector<QStringList> rows;
+    QStringList current;
+};
+
+void onField(void *data, size_t size, void *rows)
+{
+    static_cast<Rows *>(rows)->current << QString::fromUtf8(static_cast<const char *>(data), qsizetype(size));
+}
+
+void onRow(int, void *data)
+{
+    auto *rows = static_cast<Rows *>(data);
+    rows->rows.push_back(std::move(rows->current));
+    rows->current.clear();
+}
+
+int noSpace(unsigned char) { return 0; }
+
+struct Known {
+    const char *header;
+    Role role;
+    const char *group;
+    const char *label;
+};
+
+// Headers that Outlook, Google, Thunderbird and we ourselves write.
+const Known kKnown[] = {
+    {"Name", Role::name, "", ""}, {"Display Name", Role::name, "", ""}, {"Full Name", Role::name, "", ""},
+    {"First Name", Role::givenName, "", ""}, {"Given Name", Role::givenName, "", ""},
+    {"Middle Name", Role::middleName, "", ""}, {"Additional Name", Role::middleName, "", ""},
+    {"Last Name", Role::familyName, "", ""}, {"Family Name", Role::familyName, "", ""},
+    {"Title", Role::namePrefix, "", ""}, {"Name Prefix", Role::namePrefix, "", ""},
+    {"Suffix", Role::nameSuffix, "", ""}, {"Name Suffix", Role::nameSuffix, "", ""},
+    {"Address 1", Role::street, "", ""}, {"Address 2", Role::extended, "", ""}, {"City", Role::city, "", ""},
+    {"State", Role::state, "", ""}, {"Zip", Role::zip, "", ""}, {"Country Code", Role::countryCode, "", ""},
+    {"Country", Role::country, "", ""},
+    {"Home Address", Role::street, "home", ""}, {"Home Address 2", Role::extended, "home", ""},
+    {"Home ZipCode", Role::zip, "home", ""}, {"Home Country", Role::country, "home", ""},
+    {"Work Address", Role::street, "work", ""}, {"Work Address 2", Role::extended, "work", ""},
+    {"Work City", Role::city, "work", ""}, {"Work State", Role::state, "work", ""},
+    {"Work ZipCode", Role::zip, "work", ""}, {"Work Country", Role::country, "work", ""},
+    {"Home Phone", Role::phone, "", "home"}, {"Home Phone 2", Role::phone, "", "home"},
+    {"Work Phone", Role::phone, "", "work"}, {"Business Phone", Role::phone, "", "work"},
+    {"Business Phone 2", Role::phone, "", "work"}, {"Company Main Phone", Role::phone, "", "work"},
+    {"Mobile", Role::phone, "", "cell"}, {"Mobile Phone", Role::phone, "", "cell"},
+    {"Mobile Number", Role::phone, "", "cell"}, {"Primary Phone", Role::phone, "", ""},
+    {"Email", Role::email, "", ""}, {"E-mail", Role::email, "", ""}, {"E-mail Address", Role::email, "", ""},
+    {"E-mail 2 Address", Role::email, "", ""}, {"E-mail 3 Address", Role::email, "", ""},
+    {"Primary Email", Role::email, "", ""}, {"Secondary Email", Role::email, "", ""},
+    {"Web Site", Role::url, "", ""}, {"Web Page", Role::url, "", ""}, {"Web Page 1", Role::url, "", ""},
+    {"Web Page 2", Role::url, "", ""}, {"Personal Web Page", Role::url, "", ""},
+    {"Notes", Role::note, "", ""}, {"Note", Role::note, "", ""}, {"Additional Info", Role::note, "", ""},
+    {"Updated", Role::updated, "", ""},
+};
+
+// Extras: kept under their header.
+const char *const kExtras[] = {
+    "Company", "Department", "Job Title", "Organization", "Organization Name", "Organization Title",
+    "Organization Department", "Birthday", "Anniversary", "Nickname", "Screen Name", "Birth Year",
+    "Birth Month", "Birth Day", "Custom 1", "Custom 2", "Custom 3", "Custom 4", "Spouse", "Children",
+    "Profession", "Office Location", "Gender", "Initials"};
+
+// Outlook's address columns: "Business Street 2", "Home Postal Code".
+std::optional<ColumnRole> outlookAddress(const QString &header)
+{
+    static const std::pair<const char *, const char *> groups[] = {{"Business", "work"}, {"Home", "home"}, {"Other", "other"}};
+    static const std::pair<const char *, Role> parts[] = {
+        {"Street", Role::street}, {"Street 2", Role::extended}, {"Street 3", Role::extended},
+        {"City", Role::city}, {"State", Role::state}, {"Postal Code", Role::zip},
+        {"Country/Region", Role::country}, {"Country", Role::country}, {"PO Box", Role::poBox}};
+    for (const auto &[prefix, group] : groups)
+        for (const auto &[part, role] : parts)
+            if (header.compare(QStringLiteral("%1 %2").arg(QLatin1String(prefix), QLatin1String(part)), Qt::CaseInsensitive) == 0)
+                return ColumnRole{role, QLatin1String(group), {}};
+    return std::nullopt;
+}
+
+std::optional<ColumnRole> numberedRole(const QString &group, const QString &part);
+
+// Google's numbered columns: "Phone 1 - Value", "Address 2 - City".
+std::optional<ColumnRole> googleColumn(const QString &header)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+ \\d+) - (.+)$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = pattern.match(header);
+    if (!m.hasMatch())
+        return std::nullopt;
+    std::optional<ColumnRole> found = numberedRole(m.captured(1), m.captured(2).toLower());
+    if (found)
+        found->split = true;
+    return found;
+}
+
+std::optional<ColumnRole> numberedRole(const QString &group, const QString &part)
+{
+    const QString what = group.section(QLatin1Char(' '), 0, -2).toLower();
+    if (part == QLatin1String("type") || part == QLatin1String("label"))
+        return ColumnRole{Role::kindOf, group, {}};
+    if (what == QLatin1String("address")) {
+        static const std::pair<const char *, Role> parts[] = {
+            {"street", Role::street}, {"extended address", Role::extended}, {"po box", Role::poBox},
+            {"city", Role::city}, {"region", Role::state}, {"postal code", Role::zip}, {"country", Role::country}};
+        for (const auto &[name, role] : parts)
+            if (part == QLatin1String(name))
+                return ColumnRole{role, group, {}};
+        return ColumnRole{}; // "Formatted" repeats the parts
+    }
+    if (part != QLatin1String("value")) {
+        if (what == QLatin1String("organization"))
+            return ColumnRole{Role::extra, group,
+                              part == QLatin1String("name") ? QStringLiteral("Organization") : part.at(0).toUpper() + part.mid(1)};
+        return std::nullopt;
+    }
+    if (what == QLatin1String("phone"))
+        return ColumnRole{Role::phone, group, {}};
+    if (what == QLatin1String("e-mail"))
+        return ColumnRole{Role::email, group, {}};
+    if (what == QLatin1String("website"))
+        return ColumnRole{Role::url, group, {}};
+    return ColumnRole{Role::extra, group, group.section(QLatin1Char(' '), 0, -2)};
+}
+
+ColumnRole roleOf(const QString &raw)
+{
+    const QString header = raw.simplified();
+    for (const Known &k : kKnown)
+        if (header.compare(QLatin1String(k.header), Qt::CaseInsensitive) == 0)
+            return {k.role, QLatin1String(k.group), QLatin1String(k.label)};
+    for (const char *extra : kExtras)
+        if (header.compare(QLatin1String(extra), Qt::CaseInsensitive) == 0)
+            return {Role::extra, {}, header};
+    if (auto outlook = outlookAddress(header))
+        return *outlook;
+    if (auto google = googleColumn(header))
+        return *google;
+    // Other phones: "Business Fax", "Car Phone", "Pager Number".
+    for (const char *word : {"phone", "fax", "pager"})
+        if (header.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return {Role::phone, {}, phoneKind(header).isEmpty() ? header.toLower() : phoneKind(header)};
+    return {};
+}
+
+QStringList values(const QString &cell, const ColumnRole &col)
+{
+    return col.split ? cell.split(QStringLiteral(" ::: "), Qt::SkipEmptyParts) : QStringList{cell};
+}
+
+QString &part(Address &a, Role role)
+{
+    switch (role) {
+    case Role::street: return a.street;
+    case Role::extended: return a.extended;
+    case Role::poBox: return a.poBox;
+    case Role::city: return a.city;
+    case Role::state: return a.state;
+    case Role::zip: return a.zip;
+    case Role::country: return a.country;
+    default: return a.countryCode;
+    }
+}
+
+void append(QString &to, const QString &value, const QString &separator)
+{
+    if (!value.isEmpty())
+        to += (to.isEmpty() ? QString() : separator) + value;
+}
+
+Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
+{
+    Card card;
+    card.where = QStringLiteral("Row %1").arg(rowNumber);
+    QHash<QString, QString> kinds; // group -> its kind column's text
+    for (size_t c = 0; c < mapping.columns.size() && c < size_t(row.size()); ++c)
+        if (mapping.columns[c].role == Role::kindOf)
+            kinds[mapping.columns[c].group] = row[qsizetype(c)];
+    // A leading "* " marks Google's preferred value.
+    auto kindOf = [&](const ColumnRole &col, bool *preferred) {
+        QString kind = kinds.value(col.group, col.label.isEmpty() ? col.group : col.label);
+        *preferred = kind.startsWith(QLatin1Char('*'));
+        return kind.remove(QLatin1Char('*')).trimmed();
+    };
+    QString nameParts[5];
+    std::map<QString, Address> addresses;
+    std::vector<QString> addressOrder;
+    for (size_t c = 0; c < mapping.columns.size() && c < size_t(row.size()); ++c) {
+        const ColumnRole &col = mapping.columns[c];
+        const QString &cell = row[qsizetype(c)];
+        if (cell.isEmpty())
+            continue;
+        bool preferred = false;
+        for (const QString &value : values(cell, col)) {
+            switch (col.role) {
+            case Role::name: append(card.name, value, QStringLiteral(" ")); break;
+            case Role::namePrefix:
+            case Role::givenName:
+            case Role::middleName:
+            case Role::familyName:
+            case Role::nameSuffix: {
+                static const Role order[] = {Role::namePrefix, Role::givenName, Role::middleName, Role::familyName, Role::nameSuffix};
+                append(nameParts[std::find(order, order + 5, col.role) - order], value, QStringLiteral(" "));
+                break;
+            }
+            case Role::street: case Role::extended: case Role::poBox: case Role::city:
+            case Role::state: case Role::zip: case Role::country: case Role::countryCode: {
+                if (!addresses.count(col.group))
+                    addressOrder.push_back(col.group);
+                Address &a = addresses[col.group];
+                a.kind = kindOf(col, &preferred);
+                append(part(a, col.role), value, QStringLiteral(", "));
+                break;
+            }
+            case Role::phone: {
+                // A kind with no column of its own ("car phone") keeps its words.
+                const QString kind = phoneKind(kindOf(col, &preferred));
+                const Phone phone{value, kind.isEmpty() ? col.label : kind};
+                card.phones.insert(preferred ? card.phones.begin() : card.phones.end(), phone);
+                break;
+            }
+            case Role::email:
+            case Role::url: {
+                QStringList &list = col.role == Role::email ? card.emails : card.urls;
+                kindOf(col, &preferred);
+                list.insert(preferred ? 0 : list.size(), value);
+                break;
+            }
+            case Role::note: append(card.note, value, QStringLiteral("\n")); break;
+            case Role::updated: card.updated = value; break;
+            case Role::extra: card.extras.emplace_back(col.label.isEmpty() ? mapping.header.value(qsizetype(c)) : col.label, value); break;
+            case Role::ignore:
+            case Role::kindOf: break;
+            }
+        }
+    }
+    if (card.name.isEmpty())
+        card.name = QStringList(std::begin(nameParts), std::end(nameParts)).join(QLatin1Char(' ')).simplified();
+    for (const QString &group : addressOrder)
+        card.addresses.push_back(addresses[group]);
+    return card;
+}
+
+} // namespace
+
+CsvTable readCsvTable(QByteArrayView data)
+{
+    CsvTable table;
+    auto [text, encoding] = asUtf8(data);
+    table.encoding = encoding;
+    table.separator = detectSeparator(text);
+    Parser parser(new csv_parser);
+    csv_init(parser.get(), 0); // fails only for a null parser
+    csv_set_delim(parser.get(), (unsigned char)table.separator);
+    csv_set_space_func(parser.get(), noSpace);
+    Rows rows;
+    if (csv_parse(parser.get(), text.constData(), size_t(text.size()), onField, onRow, &rows) != size_t(text.size()))
+        throw std::bad_alloc(); // without the strict option only memory can run out
+    csv_fini(parser.get(), onField, onRow, &rows);
+    if (!rows.rows.empty()) {
+        table.header = rows.rows.front();
+        table.rows.assign(std::make_move_iterator(rows.rows.begin() + 1), std::make_move_iterator(rows.rows.end()));
+    }
+    return table;
+}
+
+CsvMapping guessMapping(const QStringList &header)
+{
+    CsvMapping mapping{header, {}};
+    for (const QString &h : header)
+        mapping.columns.push_back(roleOf(h));
+    return mapping;
+}
+
+Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
+{
+    Imported read;
+    QStringList unread;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const QStringList &row = table.rows[r];
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const bool mapped = size_t(c) < mapping.columns.size() && mapping.columns[size_t(c)].role != Role::ignore;
+            const QString name = mapping.header.value(c, QStringLiteral("column %1").arg(c + 1));
+            if (!mapped && !row[c].isEmpty() && !unread.contains(name))
+                unread << name;
+        }
+        read.contacts.push_back(fit(cardOf(row, mapping, int(r) + 2), read.notes));
+    }
+    if (!unread.isEmpty())
+        read.notes.prepend(QStringLiteral("Columns not imported: %1").arg(unread.join(QStringLiteral(", "))));
+    return read;
+}
+
+QByteArray writeCsv(const std::vector<store::Contact> &contacts, char separator)
+{
+    static const char *const header[store::kFieldCount] = {
+        "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country Code", "Home Phone",
+        "Work Phone", "Mobile", "Email", "Web Site", "Additional Info", "Updated"};
+    QByteArray out(kByteOrderMark);
+    auto field = [&](const QByteArray &value, bool last) {
+        const qsizetype at = out.size();
+        out.resize(at + 2 * value.size() + 2);
+        const size_t written = csv_write(out.data() + at, size_t(out.size() - at), value.constData(), size_t(value.size()));
+        out.resize(at + qsizetype(written));
+        out += last ? QByteArray("\r\n") : QByteArray(1, separator);
+    };
+    for (int f = 0; f < store::kFieldCount; ++f)
+        field(header[f], f + 1 == store::kFieldCount);
+    for (const store::Contact &c : contacts)
+        for (int f = 0; f < store::kFieldCount; ++f)
+            field(c.values[size_t(f)].value_or(QString()).toUtf8(), f + 1 == store::kFieldCount);
+    return out;
+}
+
+} // namespace interop

@@ -1,0 +1,117 @@
+#include "interop/csv.h"
+#include "fixtures.h"
+
+#include <QFile>
+#include <QtTest>
+
+using store::Contact;
+using store::Field;
+
+class TestCsv : public QObject {
+    Q_OBJECT
+private slots:
+    void readsCases_data();
+    void readsCases();
+    void changedMappingIsApplied();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+void TestCsv::readsCases_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Fields>("expected");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("Outlook: quotes, commas, doubled quotes, line break") << "outlook.csv" << ',' << "UTF-8" << 0
+        << fields({{Field::name, "Anna Smith"}, {Field::ad1, "1 Work Way, Suite 5"}, {Field::city, "Leeds"},
+                   {Field::zip, "LS1 1AA"}, {Field::countryCode, "United Kin"}, {Field::workNo, "0113 111"},
+                   {Field::homeNo, "0113 222"}, {Field::mobile, "07700 333"}, {Field::email, "anna@example.com"},
+                   {Field::url, "https://smith.example"},
+                   {Field::addlInfo, "She said \"hi\"\r\nand left\nPhone (fax): 0113 444\n"
+                                     "Company: Smith, Jones & Co\nBirthday: 1/2/1980"}})
+        << QStringList{"Row 2: the country code was cut to 10 characters; it was: United Kingdom"};
+    QTest::newRow("Google: byte order mark, ::: values, kinds, preferred") << "google.csv" << ',' << "UTF-8" << 0
+        << fields({{Field::name, "Zoë Martin"}, {Field::email, "zoe@home.example"}, {Field::mobile, "+33 6 11"},
+                   {Field::homeNo, "+33 1 33"}, {Field::ad1, "5 rue X"}, {Field::city, "Paris"}, {Field::zip, "75001"},
+                   {Field::countryCode, "France"}, {Field::url, "https://zoe.example"},
+                   {Field::addlInfo, "Phone (cell): +33 6 22\nE-mail: zoe@work.example\nBirthday: 1985-07-14\n"
+                                     "Organization: Acme"}})
+        << QStringList{"Columns not imported: Group Membership, Address 1 - Formatted"};
+    QTest::newRow("Thunderbird, tab separated") << "thunderbird.tsv" << '\t' << "UTF-8" << 0
+        << fields({{Field::name, "Ian Gray"}, {Field::email, "ian@example.org"}, {Field::workNo, "555 1"},
+                   {Field::homeNo, "555 2"}, {Field::mobile, "555 4"}, {Field::ad1, "7 Elm St"}, {Field::ad2, "Flat 2"},
+                   {Field::city, "Portland"}, {Field::state, "OR"}, {Field::zip, "97201"}, {Field::countryCode, "USA"},
+                   {Field::url, "http://ian.example"},
+                   {Field::addlInfo, "plain note\nPhone (fax): 555 3\nE-mail: ian2@example.org"}})
+        << QStringList();
+    QTest::newRow("Windows-1252, semicolons") << "excel_1252.csv" << ';' << "WINDOWS-1252" << 1
+        << fields({{Field::name, "Renée Français"}, {Field::ad1, "Rue de l'Église 3"}, {Field::city, "Besançon"},
+                   {Field::zip, "25000"}, {Field::countryCode, "FR"}, {Field::homeNo, "0381 456"},
+                   {Field::addlInfo, "Größe ändern, naïve Bücher"}})
+        << QStringList();
+}
+
+void TestCsv::readsCases()
+{
+    QFETCH(QString, file);
+    QFETCH(char, separator);
+    QFETCH(QString, encoding);
+    QFETCH(int, index);
+    QFETCH(Fields, expected);
+    QFETCH(QStringList, notes);
+
+    const interop::CsvTable table = interop::readCsvTable(dataFile(file));
+    QCOMPARE(table.separator, separator);
+    QCOMPARE(table.encoding, encoding);
+    const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));
+    QCOMPARE(read.contacts.size(), table.rows.size());
+    const Contact &c = read.contacts[size_t(index)];
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(c.text(Field(it.key())), it.value());
+    QCOMPARE(read.notes, notes);
+}
+
+void TestCsv::changedMappingIsApplied()
+{
+    const interop::CsvTable table = interop::readCsvTable(dataFile("outlook.csv"));
+    interop::CsvMapping mapping = interop::guessMapping(table.header);
+    const qsizetype company = table.header.indexOf("Company"), birthday = table.header.indexOf("Birthday");
+    QCOMPARE(mapping.columns[size_t(company)].role, interop::Role::extra);
+    mapping.columns[size_t(company)] = {interop::Role::name, {}, {}};
+    mapping.columns[size_t(birthday)] = {};
+    const interop::Imported read = interop::applyMapping(table, mapping);
+    QCOMPARE(read.contacts[0].text(Field::name), "Smith, Jones & Co");
+    QVERIFY(!read.contacts[0].text(Field::addlInfo).contains("Birthday"));
+    QVERIFY(read.notes.contains("Columns not imported: Birthday"));
+}
+
+void TestCsv::roundTrip_data()
+{
+    QTest::addColumn<char>("separator");
+    QTest::newRow("comma") << ',';
+    QTest::newRow("semicolon") << ';';
+    QTest::newRow("tab") << '\t';
+}
+
+void TestCsv::roundTrip()
+{
+    QFETCH(char, separator);
+    const std::vector<Contact> contacts = randomContacts(300, 5);
+    const QByteArray bytes = interop::writeCsv(contacts, separator);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "\"Name\""));
+    const interop::CsvTable table = interop::readCsvTable(bytes);
+    QCOMPARE(table.separator, separator);
+    const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));
+    QVERIFY2(read.notes.isEmpty(), qPrintable(read.notes.join('\n')));
+    QCOMPARE(read.contacts.size(), contacts.size());
+    for (size_t i = 0; i < contacts.size(); ++i)
+        for (int f = 0; f < store::kFieldCount; ++f)
+            QCOMPARE(read.contacts[i].text(Field(f)), contacts[i].text(Field(f)));
+}
+
+QTEST_GUILESS_MAIN(TestCsv)
+#include "test_csv.moc"

@@ -1,0 +1,231 @@
+#include "interop/vcard.h"
+#include "fixtures.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using store::Contact;
+using store::Field;
+
+namespace {
+
+QString describe(const Contact &c)
+{
+    QStringList parts;
+    for (int f = 0; f < store::kFieldCount; ++f)
+        parts << c.text(Field(f));
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestVCard : public QObject {
+    Q_OBJECT
+private slots:
+    void readsCases_data();
+    void readsCases();
+    void foldsEscapesAndMarksEveryCard();
+    void roundTrip_data();
+    void roundTrip();
+    void otherReaderReadsExport_data();
+    void otherReaderReadsExport();
+};
+
+void TestVCard::readsCases_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Fields>("expected");
+    QTest::addColumn<QStringList>("notes"); // each must be part of some note
+
+    QTest::newRow("folded, fold inside a character") << "folded.vcf" << 1 << 0
+        << fields({{Field::name, "Renée Dubois"}, {Field::addlInfo, "first part and the second"}}) << QStringList();
+    QTest::newRow("bare LF, byte order mark, lower case") << "bare_lf.vcf" << 1 << 0
+        << fields({{Field::name, "Ola Nordmann"}, {Field::mobile, "+47 123"}, {Field::email, "ola@example.no"}})
+        << QStringList();
+    QTest::newRow("escapes") << "escapes.vcf" << 1 << 0
+        << fields({{Field::name, "Smith, John"}, {Field::addlInfo, "a,b;c\nline two\nthree \\ end"},
+                   {Field::ad1, "12 Main St, Apt 4"}, {Field::city, "Springfield"}, {Field::state, "IL"},
+                   {Field::zip, "62701"}, {Field::countryCode, "US"}})
+        << QStringList();
+    QTest::newRow("2.1 quoted-printable, charset, bare types") << "v21_qp.vcf" << 1 << 0
+        << fields({{Field::name, "Jörg Müller"}, {Field::workNo, "030 111"}, {Field::homeNo, "030 222"},
+                   {Field::mobile, "0170 333"},
+                   {Field::addlInfo, "Zeile eins\r\nZeile zwei mit einem sehr langen Text, der weiter geht ä\nPhone (fax): 030 444"}})
+        << QStringList();
+    QTest::newRow("3.0 type lists, repeated TYPE, PREF, groups") << "v30_types.vcf" << 1 << 0
+        << fields({{Field::name, "Ann Lee"}, {Field::homeNo, "111"}, {Field::workNo, "222"}, {Field::mobile, "333"},
+                   {Field::email, "ann@example.com"}, {Field::url, "https://ann.example"},
+                   {Field::addlInfo, "E-mail: other@example.com"}})
+        << QStringList();
+    QTest::newRow("4.0 quoted types, tel: URIs, PREF, CC") << "v40.vcf" << 1 << 0
+        << fields({{Field::name, "Jürgen Groß"}, {Field::homeNo, "+49-30-555"}, {Field::mobile, "+49-170-1"},
+                   {Field::ad1, "Hauptstr. 5"}, {Field::city, "Berlin"}, {Field::zip, "10115"},
+                   {Field::countryCode, "DE"},
+                   {Field::addlInfo, "Country: Germany\nPhone (cell): +49-170-2"}})
+        << QStringList();
+    QTest::newRow("photo in 3.0 skipped") << "photo.vcf" << 2 << 0
+        << fields({{Field::name, "Pic One"}, {Field::email, "pic1@example.com"}}) << QStringList{"Line 1: the photo was left out"};
+    QTest::newRow("2.1 photo lines without folding skipped") << "photo.vcf" << 2 << 1
+        << fields({{Field::name, "Pic Two"}, {Field::mobile, "555"}}) << QStringList{"Line 8: the photo was left out"};
+    QTest::newRow("N without FN") << "names.vcf" << 3 << 0 << fields({{Field::name, "Dr. Jane Q Doe"}}) << QStringList();
+    QTest::newRow("FN without N or UID") << "names.vcf" << 3 << 1 << fields({{Field::name, "Only Formatted"}}) << QStringList();
+    QTest::newRow("only an organization") << "names.vcf" << 3 << 2
+        << fields({{Field::name, "Acme Ltd, Sales"}, {Field::addlInfo, "Organization: Acme Ltd, Sales"}}) << QStringList();
+    QTest::newRow("what has no column goes into the additional information") << "overflow.vcf" << 1 << 0
+        << fields({{Field::ad1, "1 Home Rd"}, {Field::city, "Hometown"}, {Field::zip, "111"}, {Field::homeNo, "1"},
+                   {Field::workNo, "2"}, {Field::mobile, "3"}, {Field::email, "max@example.com"},
+                   {Field::addlInfo, "Address (work): 2 Work Rd, Worktown, 222\nPhone (cell): 4\n"
+                                     "E-mail: second@example.com\nBirthday: 1980-02-03\nOrganization: Acme"}})
+        << QStringList();
+    QTest::newRow("long values cut and told") << "cut.vcf" << 1 << 0
+        << fields({{Field::email, QString(50, 'x')}, {Field::addlInfo, QString(240, 'n')}})
+        << QStringList{"Line 1: the e-mail was cut to 50 characters; it was: " + QString(60, 'x') + "@example.com",
+                       "Line 1: no room in the additional information for Birthday: 1990-01-01"};
+    QTest::newRow("damaged cards skipped, the others kept") << "malformed.vcf" << 2 << 1
+        << fields({{Field::name, "After"}, {Field::updated, "2021-06-07"}})
+        << QStringList{"Line 8: the card that starts on line 5 was skipped", "Line 11: the card that starts there was skipped: it has no END line"};
+}
+
+void TestVCard::readsCases()
+{
+    QFETCH(QString, file);
+    QFETCH(int, count);
+    QFETCH(int, index);
+    QFETCH(Fields, expected);
+    QFETCH(QStringList, notes);
+
+    const interop::Imported read = interop::readVCards(dataFile(file));
+    QCOMPARE(int(read.contacts.size()), count);
+    const Contact &c = read.contacts[size_t(index)];
+    for (int f = 0; f < store::kFieldCount; ++f) {
+        QVERIFY(c.values[size_t(f)].has_value()); // every field holds text, if empty
+        if (expected.contains(f))
+            QCOMPARE(c.text(Field(f)), expected[f]);
+    }
+    for (const QString &note : notes)
+        QVERIFY2(std::any_of(read.notes.begin(), read.notes.end(), [&](const QString &n) { return n.contains(note); }),
+                 qPrintable(note + " not in:\n" + read.notes.join('\n')));
+    if (notes.isEmpty())
+        QVERIFY2(read.notes.isEmpty(), qPrintable(read.notes.join('\n')));
+}
+
+void TestVCard::foldsEscapesAndMarksEveryCard()
+{
+    Contact c;
+    c[Field::name] = QStringLiteral("Zoë d'Arc");
+    c[Field::addlInfo] = QString(60, QChar(0x00e9)) + QStringLiteral("a,b;c\\d\ne") + QString(40, QChar(0x4e2d));
+    c[Field::updated] = QStringLiteral("2023-04-05");
+    for (auto version : {interop::VCardVersion::v3, interop::VCardVersion::v4}) {
+        const QByteArray out = interop::writeVCards({c}, version);
+        QVERIFY(out.endsWith("END:VCARD\r\n"));
+        QVERIFY(!out.contains("\r\n\r\n"));
+        QByteArray unfolded;
+        for (const QByteArray &line : out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY(line.endsWith('\r'));
+            QVERIFY2(line.size() - 1 <= 75, line.constData());
+            QVERIFY(QString::fromUtf8(line).toUtf8() == line); // no character split by a fold
+            unfolded += line.startsWith(' ') ? line.mid(1, line.size() - 2) : "\n" + line.chopped(1);
+        }
+        QVERIFY(unfolded.contains("\nNOTE:" + QString(60, QChar(0x00e9)).toUtf8() + "a\\,b\\;c\\\\d\\ne"));
+        QVERIFY(unfolded.contains("\nFN:Zoë d'Arc"));
+        QVERIFY(unfolded.contains("\nN:d'Arc;Zoë;;;"));
+        QVERIFY(unfolded.contains("\nUID:urn:uuid:"));
+        QVERIFY(unfolded.contains(version == interop::VCardVersion::v4 ? "\nREV:20230405T000000Z" : "\nREV:2023-04-05T00:00:00Z"));
+    }
+}
+
+void TestVCard::roundTrip_data()
+{
+    QTest::addColumn<interop::VCardVersion>("version");
+    QTest::newRow("3.0") << interop::VCardVersion::v3;
+    QTest::newRow("4.0") << interop::VCardVersion::v4;
+}
+
+void TestVCard::roundTrip()
+{
+    QFETCH(interop::VCardVersion, version);
+    const std::vector<Contact> contacts = randomContacts(300, 7);
+    const interop::Imported read = interop::readVCards(interop::writeVCards(contacts, version));
+    QVERIFY2(read.notes.isEmpty(), qPrintable(read.notes.join('\n')));
+    QCOMPARE(read.contacts.size(), contacts.size());
+    for (size_t i = 0; i < contacts.size(); ++i)
+        QCOMPARE(describe(read.contacts[i]), describe(contacts[i]));
+}
+
+void TestVCard::otherReaderReadsExport_data() { roundTrip_data(); }
+
+// Another vCard reader, Python's vobject, reads every card and field back.
+void TestVCard::otherReaderReadsExport()
+{
+    QFETCH(interop::VCardVersion, version);
+    // Debian's python3-vobject goes with Debian's own interpreter.
+    const QString python3 = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                              : QStringLiteral("python3");
+    QProcess probe;
+    probe.start(python3, {QStringLiteral("-c"), QStringLiteral("import vobject")});
+    if (!probe.waitForFinished() || probe.exitCode() != 0)
+        QSKIP("python3-vobject is not installed");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.vcf"));
+    const std::vector<Contact> contacts = randomContacts(100, 11);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(interop::writeVCards(contacts, version));
+    file.close();
+
+    const char *script = R"(
+import json, sys, vobject
+out = []
+for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()):
+    c = card.contents
+    one = lambda key: c[key][0].value if key in c else ''
+    tel = {}
+    for t in c.get('tel', []):
+        types = [v.lower() for v in t.params.get('TYPE', [])]
+        for kind in ('home', 'work', 'cell'):
+            if kind in ','.join(types):
+                tel[kind] = t.value
+    adr = c['adr'][0].value if 'adr' in c else None
+    out.append({'name': one('fn'), 'uid': one('uid'), 'rev': one('rev'), 'note': one('note'),
+                'email': one('email'), 'url': one('url'), 'tel': tel,
+                'adr': [adr.street, adr.extended, adr.city, adr.region, adr.code, adr.country] if adr else None})
+print(json.dumps(out))
+)";
+    QProcess python;
+    python.start(python3, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QJsonArray cards = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QCOMPARE(size_t(cards.size()), contacts.size());
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        const Contact &c = contacts[i];
+        const QJsonObject card = cards[qsizetype(i)].toObject();
+        QCOMPARE(card["name"].toString(), c.text(Field::name));
+        QVERIFY(card["uid"].toString().startsWith("urn:uuid:"));
+        QVERIFY(card["rev"].toString().remove('-').startsWith(c.text(Field::updated).remove('-')));
+        QCOMPARE(card["note"].toString(), c.text(Field::addlInfo));
+        QCOMPARE(card["email"].toString(), c.text(Field::email));
+        QCOMPARE(card["url"].toString(), c.text(Field::url));
+        const QJsonObject tel = card["tel"].toObject();
+        QCOMPARE(tel["home"].toString(), c.text(Field::homeNo));
+        QCOMPARE(tel["work"].toString(), c.text(Field::workNo));
+        QCOMPARE(tel["cell"].toString(), c.text(Field::mobile));
+        const QJsonArray adr = card["adr"].toArray();
+        const Field parts[] = {Field::ad1, Field::ad2, Field::city, Field::state, Field::zip, Field::countryCode};
+        for (int p = 0; p < 6; ++p)
+            QCOMPARE(adr[p].toString(), c.text(parts[p]));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestVCard)
+#include "test_vcard.moc"

@@ -1,0 +1,42 @@
+#include "interop/text_decoding.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace interop {
+
+bool isUtf8(QByteArrayView bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; }))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+QString decodeText(QByteArrayView bytes, QByteArrayView charset)
+{
+    if (!charset.isEmpty()) {
+        QStringDecoder named(charset.toByteArray().constData());
+        if (named.isValid())
+            return named(bytes);
+    }
+    if (isUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QStringDecoder windows("windows-1252");
+    return windows(bytes);
+}
+
+QByteArray withoutByteOrderMark(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.sliced(3).toByteArray();
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (!le && !be)
+        return bytes.toByteArray();
+    QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    return QString(utf16(bytes.sliced(2))).toUtf8();
+}
+
+} // namespace interop

@@ -1,0 +1,24 @@
+#pragma once
+// vCards (versions 2.1, 3.0 and 4.0) read into contacts, and contacts
+// written as vCards.
+
+#include "interop/card.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <vector>
+
+namespace interop {
+
+// Every card in the bytes. A damaged card is skipped and told by its line
+// number; the cards around it are read.
+Imported readVCards(QByteArrayView data);
+
+enum class VCardVersion { v3, v4 };
+
+// The contacts as vCards: CRLF line ends, lines folded at 75 octets, FN, N
+// and UID on every card, REV from the date of the last update.
+QByteArray writeVCards(const std::vector<store::Contact> &contacts, VCardVersion version);
+
+} // namespace interop

@@ -1,0 +1,455 @@
+#include "interop/text_decoding.h"
+#include "interop/vcard.h"
+
+#include <QDate>
+
+#include <string>
+#include <string_view>
+
+namespace interop {
+namespace {
+
+using Bytes = std::string_view;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+bool same(Bytes a, Bytes b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+bool blank(Bytes line) { return line.find_first_not_of(" \t") == Bytes::npos; }
+
+QByteArrayView view(Bytes b) { return QByteArrayView(b.data(), qsizetype(b.size())); }
+
+// One content line: [group.]NAME *(;param) : value. Parameters are kept as
+// name and value pairs, one pair per value of a list; a 2.1 bare parameter
+// (WORK, QUOTED-PRINTABLE) gets the name it stands for.
+struct Property {
+    Bytes name;
+    std::vector<std::pair<Bytes, Bytes>> params;
+    Bytes value;
+
+    Bytes param(Bytes wanted) const
+    {
+        for (const auto &[n, v] : params)
+            if (same(n, wanted))
+                return v;
+        return {};
+    }
+};
+
+Bytes bareParamName(Bytes value)
+{
+    for (Bytes encoding : {"QUOTED-PRINTABLE", "BASE64", "8BIT", "7BIT", "B"})
+        if (same(value, encoding))
+            return "ENCODING";
+    return "TYPE";
+}
+
+// False for a line that is no property.
+bool parse(Bytes line, Property &p)
+{
+    p.params.clear();
+    size_t i = line.find_first_of(";:");
+    if (i == Bytes::npos || i == 0)
+        return false;
+    p.name = line.substr(0, i);
+    if (size_t dot = p.name.rfind('.'); dot != Bytes::npos)
+        p.name.remove_prefix(dot + 1);
+    while (i < line.size() && line[i] == ';') {
+        const size_t start = ++i;
+        i = line.find_first_of("=;:", i);
+        if (i == Bytes::npos)
+            return false;
+        const Bytes name = line.substr(start, i - start);
+        if (line[i] != '=') {
+            if (!name.empty())
+                p.params.emplace_back(bareParamName(name), name);
+            continue;
+        }
+        do {
+            ++i;
+            size_t end;
+            if (i < line.size() && line[i] == '"') {
+                end = line.find('"', i + 1);
+                if (end == Bytes::npos)
+                    return false;
+                // A quoted list ("home,work") is a list all the same.
+                Bytes quoted = line.substr(i + 1, end - i - 1);
+                for (size_t from = 0;;) {
+                    const size_t comma = quoted.find(',', from);
+                    p.params.emplace_back(name, quoted.substr(from, comma - from));
+                    if (comma == Bytes::npos)
+                        break;
+                    from = comma + 1;
+                }
+                i = line.find_first_of(",;:", end + 1);
+            } else {
+                end = line.find_first_of(",;:", i);
+                if (end == Bytes::npos)
+                    return false;
+                p.params.emplace_back(name, line.substr(i, end - i));
+                i = end;
+            }
+            if (i == Bytes::npos)
+                return false;
+        } while (line[i] == ',');
+    }
+    if (i >= line.size() || line[i] != ':')
+        return false;
+    p.value = line.substr(i + 1);
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = upper(c);
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+std::string quotedPrintable(Bytes in)
+{
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '=' && i + 2 < in.size() && hexDigit(in[i + 1]) >= 0 && hexDigit(in[i + 2]) >= 0) {
+            out += char(hexDigit(in[i + 1]) * 16 + hexDigit(in[i + 2]));
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
+}
+
+// RFC 6868: ^n is a line break, ^' a double quote, ^^ a caret.
+std::string caretDecoded(Bytes in)
+{
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '^' && i + 1 < in.size()) {
+            const char next = in[i + 1];
+            if (next == 'n' || next == 'N' || next == '\'' || next == '^') {
+                out += next == '\'' ? '"' : next == '^' ? '^' : '\n';
+                ++i;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+// What one card says, gathered property by property.
+class CardReader {
+public:
+    explicit CardReader(int line) { card_.where = QStringLiteral("Line %1").arg(line); }
+
+    void take(const Property &p)
+    {
+        std::string decoded;
+        Bytes value = p.value;
+        const Bytes encoding = p.param("ENCODING");
+        if (same(encoding, "B") || same(encoding, "BASE64") || same(p.param("VALUE"), "BINARY")) {
+            binary(p.name);
+            return;
+        }
+        if (same(encoding, "QUOTED-PRINTABLE")) {
+            decoded = quotedPrintable(value);
+            value = decoded;
+        }
+        charset_ = p.param("CHARSET");
+        const Bytes name = p.name;
+        if (same(name, "FN")) {
+            if (card_.name.isEmpty())
+                card_.name = text(value);
+        } else if (same(name, "N")) {
+            const QStringList n = parts(value);
+            fromN_ = QStringList{n.value(3), n.value(1), n.value(2), n.value(0), n.value(4)}.join(QLatin1Char(' '))
+                         .simplified();
+        } else if (same(name, "ADR")) {
+            address(p, parts(value));
+        } else if (same(name, "TEL")) {
+            phone(p, value);
+        } else if (same(name, "EMAIL")) {
+            listed(p, card_.emails, text(value));
+        } else if (same(name, "URL")) {
+            listed(p, card_.urls, text(value));
+        } else if (same(name, "NOTE")) {
+            card_.note += (card_.note.isEmpty() ? QString() : QStringLiteral("\n")) + text(value);
+        } else if (same(name, "REV")) {
+            card_.updated = date(value);
+        } else if (same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY")) {
+            binary(name);
+        } else if (same(name, "ORG")) {
+            const QString org = parts(value).join(QStringLiteral(", "));
+            if (orgName_.isEmpty())
+                orgName_ = org;
+            extra("Organization", org);
+        } else {
+            const std::pair<Bytes, const char *> labels[] = {
+                {"TITLE", "Title"},       {"ROLE", "Role"},         {"NICKNAME", "Nickname"},
+                {"BDAY", "Birthday"},     {"ANNIVERSARY", "Anniversary"}, {"CATEGORIES", "Categories"},
+                {"IMPP", "Chat"},         {"X-SKYPE", "Skype"},     {"GENDER", "Gender"}};
+            for (const auto &[property, label] : labels)
+                if (same(name, property))
+                    extra(label, text(value));
+        }
+    }
+
+    Card finish()
+    {
+        if (card_.name.trimmed().isEmpty())
+            card_.name = fromN_;
+        if (card_.name.trimmed().isEmpty())
+            card_.name = orgName_.isEmpty() ? card_.emails.value(0) : orgName_;
+        return std::move(card_);
+    }
+
+private:
+    QString text(Bytes raw) const
+    {
+        if (raw.find('\\') == Bytes::npos)
+            return decodeText(view(raw), view(charset_));
+        std::string plain;
+        plain.reserve(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) {
+                const char next = raw[++i];
+                plain += (next == 'n' || next == 'N') ? '\n' : next;
+            } else {
+                plain += raw[i];
+            }
+        }
+        return decodeText(view(plain), view(charset_));
+    }
+
+    // The parts of a structured value, split at each unescaped semicolon.
+    QStringList parts(Bytes raw) const
+    {
+        QStringList out;
+        size_t from = 0;
+        for (size_t i = 0; i <= raw.size(); ++i) {
+            if (i < raw.size() && raw[i] == '\\') {
+                ++i;
+            } else if (i == raw.size() || raw[i] == ';') {
+                out << text(raw.substr(from, i - from));
+                from = i + 1;
+            }
+        }
+        return out;
+    }
+
+    QString kind(const Property &p, bool *preferred) const
+    {
+        QStringList types;
+        *preferred = !p.param("PREF").empty();
+        for (const auto &[n, v] : p.params) {
+            if (!same(n, "TYPE"))
+                continue;
+            if (same(v, "PREF"))
+                *preferred = true;
+            else if (!same(v, "VOICE") && !same(v, "INTERNET") && !same(v, "X400"))
+                types << QString::fromStdString(caretDecoded(v)).toLower();
+        }
+        return types.join(QStringLiteral(", "));
+    }
+
+    template <typename T> static void add(std::vector<T> &list, T item, bool preferred)
+    {
+        list.insert(preferred ? list.begin() : list.end(), std::move(item));
+    }
+
+    void address(const Property &p, const QStringList &adr)
+    {
+        bool preferred;
+        Address a{adr.value(0), adr.value(1), adr.value(2), adr.value(3), adr.value(4), adr.value(5), adr.value(6),
+                  QString::fromStdString(caretDecoded(p.param("CC"))), kind(p, &preferred)};
+        add(card_.addresses, std::move(a), preferred);
+    }
+
+    void phone(const Property &p, Bytes value)
+    {
+        bool preferred;
+        const QString types = kind(p, &preferred);
+        QString number = text(value);
+        if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            number = QString::fromUtf8(QByteArray::fromPercentEncoding(number.mid(4).toUtf8()));
+        add(card_.phones, Phone{number, phoneKind(types)}, preferred);
+    }
+
+    void listed(const Property &p, QStringList &list, const QString &value)
+    {
+        bool preferred;
+        kind(p, &preferred);
+        list.insert(preferred ? 0 : list.size(), value);
+    }
+
+    void extra(const char *label, const QString &value)
+    {
+        if (!value.isEmpty())
+            card_.extras.emplace_back(QLatin1String(label), value);
+    }
+
+    void binary(Bytes name)
+    {
+        const QString what = same(name, "PHOTO") ? QStringLiteral("the photo")
+                                                 : QStringLiteral("the %1 data").arg(QString::fromLatin1(view(name)).toLower());
+        if (!card_.leftOut.contains(what))
+            card_.leftOut << what;
+    }
+
+    static QString date(Bytes raw)
+    {
+        std::string digits;
+        for (char c : raw.substr(0, raw.find('T')))
+            if (c >= '0' && c <= '9')
+                digits += c;
+        const QDate d = QDate::fromString(QString::fromLatin1(view(digits)), QStringLiteral("yyyyMMdd"));
+        return d.isValid() ? d.toString(Qt::ISODate) : QString();
+    }
+
+    Card card_;
+    QString fromN_, orgName_;
+    Bytes charset_;
+};
+
+// Splits the bytes into logical lines: unfolded, and joined where a
+// quoted-printable value ends in a soft line break.
+class LineReader {
+public:
+    explicit LineReader(Bytes data) : data_(data) {}
+
+    // False at the end. `number` is the line the logical line starts on.
+    bool next(Bytes &line, int &number)
+    {
+        if (pos_ >= data_.size())
+            return false;
+        number = lineNo_ + 1;
+        quoted_ = -1;
+        Bytes first = physical();
+        if (!continues(first)) {
+            line = first;
+            return true;
+        }
+        joined_.assign(first);
+        while (continues(Bytes(joined_))) {
+            if (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) {
+                ++pos_;
+                joined_ += physical();
+            } else {
+                joined_.pop_back(); // the '=' of a soft line break
+                joined_ += physical();
+            }
+        }
+        line = joined_;
+        return true;
+    }
+
+private:
+    Bytes physical()
+    {
+        const size_t end = data_.find('\n', pos_);
+        Bytes line = data_.substr(pos_, end == Bytes::npos ? Bytes::npos : end - pos_);
+        pos_ = end == Bytes::npos ? data_.size() : end + 1;
+        ++lineNo_;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return line;
+    }
+
+    bool continues(Bytes line)
+    {
+        if (pos_ >= data_.size())
+            return false;
+        if (data_[pos_] == ' ' || data_[pos_] == '\t')
+            return true;
+        if (line.empty() || line.back() != '=')
+            return false;
+        if (quoted_ < 0) {
+            const Bytes head = line.substr(0, line.find(':'));
+            quoted_ = 0;
+            for (size_t at = 0; (at = head.find_first_of("Qq", at)) != Bytes::npos; ++at)
+                if (same(head.substr(at, 16), "QUOTED-PRINTABLE"))
+                    quoted_ = 1;
+        }
+        return quoted_ == 1;
+    }
+
+    Bytes data_;
+    size_t pos_ = 0;
+    int lineNo_ = 0;
+    int quoted_ = -1; // whether the logical line is quoted-printable; -1 not known yet
+    std::string joined_;
+};
+
+} // namespace
+
+Imported readVCards(QByteArrayView data)
+{
+    const QByteArray bytes = withoutByteOrderMark(data);
+    LineReader lines(Bytes(bytes.constData(), size_t(bytes.size())));
+    Imported read;
+    std::optional<CardReader> card;
+    int cardLine = 0;
+    bool damaged = false, inBinary = false;
+    Property p;
+    Bytes line;
+    int number = 0;
+    auto drop = [&](const QString &why) {
+        read.notes << QStringLiteral("Line %1: the card that starts there was skipped: %2").arg(cardLine).arg(why);
+        card.reset();
+    };
+    while (lines.next(line, number)) {
+        if (blank(line)) {
+            inBinary = false;
+            continue;
+        }
+        const bool isProperty = parse(line, p);
+        if (isProperty && same(p.name, "BEGIN") && same(p.value, "VCARD")) {
+            if (card && !damaged)
+                drop(QStringLiteral("it has no END line"));
+            card.emplace(number);
+            cardLine = number;
+            damaged = inBinary = false;
+            continue;
+        }
+        if (!card) {
+            if (!isProperty || !same(p.name, "END"))
+                read.notes << QStringLiteral("Line %1: text outside a card was ignored").arg(number);
+            continue;
+        }
+        if (isProperty && same(p.name, "END")) {
+            if (!damaged)
+                read.contacts.push_back(fit(card->finish(), read.notes));
+            card.reset();
+            continue;
+        }
+        if (damaged || (inBinary && line.find(':') == Bytes::npos))
+            continue; // 2.1 binary data may go on without folding
+        inBinary = false;
+        if (!isProperty) {
+            read.notes << QStringLiteral("Line %1: the card that starts on line %2 was skipped: this line is no property")
+                              .arg(number)
+                              .arg(cardLine);
+            damaged = true;
+            continue;
+        }
+        const Bytes encoding = p.param("ENCODING");
+        inBinary = same(encoding, "BASE64") || same(encoding, "B");
+        card->take(p);
+    }
+    if (card && !damaged)
+        drop(QStringLiteral("it has no END line"));
+    return read;
+}
+
+} // namespace interop
