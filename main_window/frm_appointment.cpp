@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -296,6 +297,8 @@ bool frm_appointment::load()
     connect(book_.get(), &store::ContactBook::saved, this, [this](qint64 id) { showRowChange(id); });
     connect(book_.get(), &store::ContactBook::removed, this, [this](qint64 id) { showRowChange(id); });
     connect(book_.get(), &store::ContactBook::reset, this, &frm_appointment::refill);
+    // Told after the message of the command that met the damage.
+    connect(book_.get(), &store::ContactBook::damageFound, this, &frm_appointment::offerRescue, Qt::QueuedConnection);
     applyColours();
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next
@@ -326,6 +329,32 @@ void frm_appointment::showLoaded()
     showMaximized();
     activateWindow();
     panel_->focusName();
+    // Reads the whole file: started once the window is on the screen.
+    QTimer::singleShot(0, this, [this] { book_->checkInBackground(); });
+}
+
+void frm_appointment::offerRescue(const QString &reason)
+{
+    const QString path = QDir::toNativeSeparators(appointments_->databasePath());
+    const QString keepAs = appointments_->databasePath() + QStringLiteral(".damaged-") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!ui::confirm(this, tr("The address book %1 is damaged: %2\nZendrel writes nothing more to it, so nothing more "
+                              "is lost.\n\nSave the contacts that can still be read as the address book? The damaged "
+                              "file is kept as %3.\nNo: keep it as it is; you can restore a backup with "
+                              "Backup/Restore.")
+                               .arg(path, reason, QDir::toNativeSeparators(keepAs))))
+        return;
+    try {
+        const store::Rescued rescued = book_->rescue(keepAs);
+        ui::information(this, tr("%n contact(s) could be read and are the address book now.", nullptr,
+                                 int(rescued.contacts)) +
+                                  (rescued.gaps ? tr(" %n damaged part(s) of the file were skipped.", nullptr,
+                                                     int(rescued.gaps))
+                                                : QString()) +
+                                  tr(" The damaged file is kept as %1.").arg(QDir::toNativeSeparators(keepAs)));
+    } catch (const store::StoreError &e) {
+        ui::plain(this, tr("The contacts could not be saved: %1\nThe address book was not changed.").arg(errorText(e)));
+    }
 }
 
 void frm_appointment::patieName()

@@ -86,6 +86,8 @@ private:
     // The selected row as the list shows it; nothing when none is selected.
     std::optional<store::Contact> selectedShown() const;
     void showChangedElsewhere(const QString &what);
+    // Offers to save what can still be read of a damaged book.
+    void offerRescue(const QString &reason);
 
     std::unique_ptr<store::AppointmentsClass> appointments_;
     std::unique_ptr<store::ContactBook> book_;

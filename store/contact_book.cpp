@@ -1,6 +1,10 @@
 #include "store/contact_book.h"
 
 #include "store/contact_table.h"
+#include "store/database_copy.h"
+
+#include <QFile>
+#include <QTemporaryFile>
 
 namespace store {
 namespace {
@@ -52,6 +56,8 @@ ContactBook::~ContactBook()
 {
     if (reading_.valid())
         reading_.wait();
+    if (checking_.valid())
+        checking_.wait();
 }
 
 void ContactBook::startIndex()
@@ -92,13 +98,78 @@ int64_t ContactBook::dataVersion() const
     return version.integer(0);
 }
 
-std::optional<Contact> ContactBook::find(int64_t id) const
+template <class Work>
+auto ContactBook::guarded(Work &&work) -> decltype(work())
 {
-    Statement one(db_, kSelect + " where rowid = ?1");
-    one.bind(1, id);
-    if (!one.step())
-        return std::nullopt;
-    return contactAt(one);
+    try {
+        return work();
+    } catch (const StoreError &e) {
+        if (isDamage(e))
+            noteDamage(QString::fromStdString(e.what()));
+        throw;
+    }
+}
+
+void ContactBook::noteDamage(const QString &reason)
+{
+    if (!damage_.isEmpty())
+        return;
+    damage_ = reason;
+    emit damageFound(reason);
+}
+
+void ContactBook::refuseIfDamaged() const
+{
+    if (!damage_.isEmpty())
+        throw StoreError(-1, "The address book is damaged (" + damage_.toStdString() +
+                                 "), so nothing more is written to it.");
+}
+
+void ContactBook::checkInBackground()
+{
+    if (checking_.valid())
+        return;
+    checking_ = std::async(std::launch::async, [this, path = db_.path()] {
+        QString found;
+        try {
+            const Database db(path, Database::Mode::ReadOnly);
+            Statement check(db, "pragma quick_check(1)");
+            if (check.step() && check.text(0) != "ok")
+                found = textOf(check.text(0));
+        } catch (const StoreError &e) {
+            if (isDamage(e))
+                found = QString::fromStdString(e.what());
+        }
+        if (!found.isEmpty())
+            QMetaObject::invokeMethod(this, [this, found] { noteDamage(found); }, Qt::QueuedConnection);
+        return found;
+    });
+}
+
+Rescued ContactBook::rescue(const QString &keepAs)
+{
+    const QString path = QString::fromStdString(db_.path());
+    if (QFile::exists(keepAs) || !QFile::copy(path, keepAs))
+        throw StoreError(-1, "The damaged file could not be kept as " + keepAs.toStdString() + ".");
+    QTemporaryFile rescued(path + QStringLiteral(".zendrel-rescue-XXXXXX"));
+    if (!rescued.open())
+        throw StoreError(-1, "There is no room for the rescued contacts beside " + path.toStdString() + ".");
+    rescued.close();
+    const Rescued result = rescueContacts(db_, rescued.fileName().toStdString());
+    restoreDatabase(db_, rescued.fileName());
+    reload();
+    return result;
+}
+
+std::optional<Contact> ContactBook::find(int64_t id)
+{
+    return guarded([&]() -> std::optional<Contact> {
+        Statement one(db_, kSelect + " where rowid = ?1");
+        one.bind(1, id);
+        if (!one.step())
+            return std::nullopt;
+        return contactAt(one);
+    });
 }
 
 std::vector<Contact> ContactBook::all() const
@@ -113,7 +184,8 @@ std::vector<Contact> ContactBook::all() const
 std::optional<Contact> ContactBook::findByName(const QString &name)
 {
     const QString key = nameKey(name);
-    for (int64_t id : index().candidates(name))
+    const std::vector<int64_t> candidates = guarded([&] { return index().candidates(name); });
+    for (int64_t id : candidates)
         if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key)
             return c;
     return std::nullopt;
@@ -168,12 +240,15 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
 
 ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<Contact> &loaded)
 {
-    index(); // read before the transaction, so a failure there changes nothing
-    Transaction transaction(db_);
+    refuseIfDamaged();
+    guarded([&] { return index().size(); }); // read before the transaction, so a failure there changes nothing
     Saved saved;
     try {
-        saved = write(entry, loaded, OnExisting::change);
-        transaction.commit();
+        guarded([&] {
+            Transaction transaction(db_);
+            saved = write(entry, loaded, OnExisting::change);
+            transaction.commit();
+        });
     } catch (...) {
         index_.reset(); // it may hold what was rolled back, or be out of date
         throw;
@@ -185,18 +260,24 @@ ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<C
 std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
                                                      const std::function<bool(size_t)> &carryOn)
 {
-    index();
+    refuseIfDamaged();
+    guarded([&] { return index().size(); });
     std::vector<Saved> all;
-    Transaction transaction(db_);
     try {
-        for (const Contact &entry : entries) {
-            all.push_back(write(entry, std::nullopt, onExisting));
-            if (carryOn && !carryOn(all.size())) {
-                index_.reset(); // it holds what is rolled back
-                return {};
+        const bool done = guarded([&] {
+            Transaction transaction(db_);
+            for (const Contact &entry : entries) {
+                all.push_back(write(entry, std::nullopt, onExisting));
+                if (carryOn && !carryOn(all.size()))
+                    return false;
             }
+            transaction.commit();
+            return true;
+        });
+        if (!done) {
+            index_.reset(); // it holds what was rolled back
+            return {};
         }
-        transaction.commit();
     } catch (...) {
         index_.reset();
         throw;
@@ -207,15 +288,18 @@ std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> 
 
 QString ContactBook::remove(const Contact &shown)
 {
-    Transaction transaction(db_);
-    const std::optional<Contact> now = find(shown.id);
-    if (!now || !holds(*now, shown))
-        throw ChangedElsewhere();
-    Statement remove(db_, "delete from zendrel where rowid = ?1");
-    remove.bind(1, shown.id);
-    remove.step();
-    transaction.commit();
-    const QString name = now->text(Field::name);
+    refuseIfDamaged();
+    const QString name = guarded([&] {
+        Transaction transaction(db_);
+        const std::optional<Contact> now = find(shown.id);
+        if (!now || !holds(*now, shown))
+            throw ChangedElsewhere();
+        Statement remove(db_, "delete from zendrel where rowid = ?1");
+        remove.bind(1, shown.id);
+        remove.step();
+        transaction.commit();
+        return now->text(Field::name);
+    });
     if (index_)
         index_->remove(shown.id, name);
     emit removed(shown.id, name);
@@ -240,11 +324,14 @@ void ContactBook::readNames(const Database &db, QStringList &names)
     }
 }
 
-void ContactBook::readListing(ContactListing &rows) const { rows.readAll(db_); }
-
-bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kCells]) const
+void ContactBook::readListing(ContactListing &rows)
 {
-    return ContactListing::readOne(db_, id, cells);
+    guarded([&] { rows.readAll(db_); });
+}
+
+bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kCells])
+{
+    return guarded([&] { return ContactListing::readOne(db_, id, cells); });
 }
 
 bool ContactBook::refreshIfChanged()
@@ -257,6 +344,7 @@ bool ContactBook::refreshIfChanged()
 
 void ContactBook::reload()
 {
+    damage_.clear(); // the contents were replaced
     version_ = dataVersion();
     startIndex();
     emit reset();

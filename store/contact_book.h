@@ -7,6 +7,7 @@
 #include "store/contact.h"
 #include "store/contact_listing.h"
 #include "store/name_index.h"
+#include "store/rescue.h"
 #include "store/sqlite.h"
 
 #include <QObject>
@@ -38,7 +39,18 @@ public:
 
     Database &database() { return db_; }
 
-    std::optional<Contact> find(int64_t id) const;
+    // Whether the file was found damaged, and how. Nothing more is written
+    // to a damaged book; reading goes on as far as it can.
+    bool damaged() const { return !damage_.isEmpty(); }
+    QString damage() const { return damage_; }
+    // Runs SQLite's quick check of the whole file once, in the background on
+    // a connection of its own; damage it finds is told through damageFound.
+    void checkInBackground();
+    // Puts the contacts that can still be read in place of a damaged book's
+    // contents, after copying the damaged file to `keepAs`.
+    Rescued rescue(const QString &keepAs);
+
+    std::optional<Contact> find(int64_t id);
     // The first row, in row order, whose name has the same key.
     std::optional<Contact> findByName(const QString &name);
     // Every contact, in row order.
@@ -74,9 +86,9 @@ public:
     static void readNames(const Database &db, QStringList &names);
     // Appends the listed columns of every row; on an error the rows read
     // before it stay and the error is thrown.
-    void readListing(ContactListing &rows) const;
+    void readListing(ContactListing &rows);
     // The listed columns of one row; false when it is gone.
-    bool listed(int64_t id, std::string (&cells)[ContactListing::kCells]) const;
+    bool listed(int64_t id, std::string (&cells)[ContactListing::kCells]);
 
     // True, and `reset` told, when another connection changed the file
     // since the last look.
@@ -89,8 +101,15 @@ signals:
     void removed(qint64 id, const QString &name);
     // Anything may have changed: views read everything again.
     void reset();
+    // The file is damaged: SQLite said so, or the quick check found it.
+    void damageFound(const QString &reason);
 
 private:
+    // Runs `work`; a store error that says the file is damaged is noted first.
+    template <class Work>
+    auto guarded(Work &&work) -> decltype(work());
+    void noteDamage(const QString &reason);
+    void refuseIfDamaged() const;
     NameIndex &index();
     void startIndex();
     int64_t dataVersion() const;
@@ -101,6 +120,8 @@ private:
     std::optional<NameIndex> index_;
     int64_t version_ = 0;      // what the views last showed
     int64_t indexVersion_ = 0; // what the name index was read at
+    QString damage_;
+    std::future<QString> checking_; // what the quick check found
 };
 
 } // namespace store
