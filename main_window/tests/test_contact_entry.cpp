@@ -2,10 +2,12 @@
 #include "main_window/tests/window_fixture.h"
 
 #include "main_window/contact_list_model.h"
+#include "store/contact_book.h"
 #include "store/contact_table.h"
 #include "ui/progress_pulse.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -18,15 +20,6 @@
 using namespace store::contacts;
 
 namespace {
-
-QStringList choices(WindowControls &f)
-{
-    QStringList names;
-    for (int i = 0; i < f.Cmb_Patie_Name->count(); ++i)
-        names << f.Cmb_Patie_Name->itemText(i);
-    names.sort();
-    return names;
-}
 
 void fillPanel(WindowControls &f, const QString &name)
 {
@@ -53,6 +46,21 @@ void pickName(WindowControls &f, const QString &name)
     list->scrollTo(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
     QTRY_VERIFY(!list->isVisible());
+}
+
+// Types into the name box as a person does: the focus there, then keys.
+void typeName(WindowControls &f, const QString &text)
+{
+    f.Cmb_Patie_Name->lineEdit()->setFocus();
+    QTest::keyClicks(f.Cmb_Patie_Name->lineEdit(), text);
+}
+
+QStringList storedNames(const testing::TestBook &book)
+{
+    QStringList names;
+    for (const QString &row : book.dump())
+        names << row.section('|', 0, 0);
+    return names;
 }
 
 QList<QWidget *> twelveBoxes(WindowControls &f)
@@ -88,7 +96,7 @@ private slots:
             QVERIFY2(textOf(box).isEmpty(), qPrintable(box->objectName()));
         QCOMPARE(f.DTP_sel_date->date(), QDate(2011, 7, 9)); // Save leaves the date
         QCOMPARE(w.listModel()->rowCount(), 1);
-        QCOMPARE(choices(f), QStringList{"ANNA BERG"});
+        QCOMPARE(f.choices(), QStringList{"ANNA BERG"});
         QVERIFY(f.prog_save1->isVisible());
         QTRY_VERIFY(f.Cmb_Patie_Name->lineEdit()->hasFocus());
         QVERIFY(f.boxes.empty());
@@ -134,10 +142,10 @@ private slots:
         QVERIFY(f.open());
         fillPanel(f, "Anna");
         QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
-        QCOMPARE(choices(f), (QStringList{"ANNA", "BOB"})); // "anna" is held by no row now
+        QCOMPARE(f.choices(), (QStringList{"ANNA", "BOB"})); // "anna" is held by no row now
         fillPanel(f, "carl");
         QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
-        QCOMPARE(choices(f), (QStringList{"ANNA", "BOB", "CARL"}));
+        QCOMPARE(f.choices(), (QStringList{"ANNA", "BOB", "CARL"}));
         QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
     }
 
@@ -164,6 +172,111 @@ private slots:
         QTest::keyClick(f.City, Qt::Key_Enter);
         QCOMPARE(f.book.count(), 1);
         QVERIFY(f.book.dump()[0].contains("|first\nsecond|"));
+    }
+
+    void namesWhoseUpperCaseIsLonger()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QLineEdit *name = f.Cmb_Patie_Name->lineEdit();
+        for (int i = 0; i < 2; ++i) {
+            name->selectAll();
+            typeName(f, QString::fromUtf8("jo straße"));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        QCOMPARE(storedNames(f.book), QStringList{"JO STRASSE"});
+        QVERIFY(f.boxes.empty());
+
+        // 40 letters whose upper case is 80: the rule counts what is stored.
+        name->selectAll();
+        typeName(f, QString(40, QChar(0xDF)));
+        QVERIFY(!f.boxes.empty());
+        QCOMPARE(f.boxes[0].kind, ui::BoxKind::Information);
+        QCOMPARE(f.boxes[0].text, QString("Name should be less than 50 characters"));
+        QVERIFY(!name->text().isEmpty());
+        QVERIFY(store::storedName(name->text()).size() <= 50);
+    }
+
+    void longStoredNamesBringNoBoxWithoutTyping()
+    {
+        WindowFixture f;
+        const QString longName(60, 'L');
+        f.book.add({{column::name, longName}, {column::city, "Far"}});
+        QVERIFY(f.open());
+        QCOMPARE(f.Cmb_Patie_Name->itemText(0), longName);
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        f.Cmb_Patie_Name->setEditText("SHORT");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        f.w().book().reload(); // what a restore does
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        QVERIFY2(f.boxes.empty(), qPrintable(f.boxes.empty() ? QString() : f.boxes[0].text));
+        QCOMPARE(f.book.count(), 2);
+    }
+
+    void typedNamesFollowingASaveReplaceAddNew()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QLineEdit *name = f.Cmb_Patie_Name->lineEdit();
+        QTRY_COMPARE(name->selectedText(), QString("Add New"));
+        QTest::keyClicks(name, "ALPHA");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(name->selectedText(), QString("Add New"));
+        QTest::keyClicks(name, "BETA");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(storedNames(f.book), (QStringList{"ALPHA", "BETA"}));
+    }
+
+    void enterPressesSaveUnlessAButtonHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<QString>("addlinfo");
+        QTest::newRow("name box") << "Cmb_Patie_Name" << 0 << true << "";
+        QTest::newRow("text box") << "City" << 0 << true << "";
+        QTest::newRow("list") << "LV_Appoint" << 0 << true << "";
+        QTest::newRow("date picker") << "DTP_sel_date" << 0 << true << "";
+        QTest::newRow("additional info") << "addlinfo" << 0 << true << "";
+        QTest::newRow("Ctrl+Enter in additional info") << "addlinfo" << int(Qt::ControlModifier) << false << "\n";
+        QTest::newRow("Clear button") << "cmdRefrsh" << 0 << false << "";
+    }
+    void enterPressesSaveUnlessAButtonHasTheFocus()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, modifiers);
+        QFETCH(bool, saves);
+        QFETCH(QString, addlinfo);
+        WindowFixture f;
+        f.book.addNamed("ANNA");
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.Cmb_Patie_Name->setEditText("carl");
+        QWidget *target = f.window->findChild<QWidget *>(focused);
+        QVERIFY(target);
+        target->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f.book.count(), saves ? 2 : 1);
+        QCOMPARE(f.addlinfo->toPlainText(), addlinfo);
+        // Saved or cleared, the panel is emptied; a line break leaves it.
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString(modifiers ? "carl" : "Add New"));
+    }
+
+    void textCanBeDraggedOutOfEveryBox()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QList<QLineEdit *> boxes;
+        for (QLineEdit *box : f.Fra_Appoint->findChildren<QLineEdit *>())
+            if (!qobject_cast<QDateEdit *>(box->parentWidget()))
+                boxes << box;
+        QCOMPARE(boxes.size(), 12); // eleven text boxes and the name box's own
+        QVERIFY(boxes.contains(f.Cmb_Patie_Name->lineEdit()));
+        for (QLineEdit *box : boxes)
+            QVERIFY2(box->dragEnabled(), qPrintable(box->objectName()));
     }
 
     void boxesKeepTheirLengthLimits()
@@ -256,6 +369,58 @@ private slots:
         QTest::keyClick(f.Cmb_Patie_Name->lineEdit(), Qt::Key_Tab);
         QTRY_VERIFY(f.Ad1->hasFocus());
         QCOMPARE(f.City->text(), QString()); // not C-ANNA
+    }
+
+    void savingAContactChangedElsewhereAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(QMessageBox::No);
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+    }
+    void savingAContactChangedElsewhereAsks()
+    {
+        QFETCH(int, answer);
+        WindowFixture f;
+        const int64_t anna = f.book.addNamed("ANNA");
+        QVERIFY(f.open());
+        f.w().load_contact("ANNA");
+        QCOMPARE(f.City->text(), QString("C-ANNA"));
+        store::Database other(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+        other.exec(("update zendrel set fvq_zd_City = 'Theirs' where rowid = " + std::to_string(anna)).c_str());
+        f.City->setText("Mine");
+        f.answer = QMessageBox::StandardButton(answer);
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
+        QCOMPARE(f.book.count(), 1);
+        const QString stored = f.book.dump()[0];
+        if (answer == QMessageBox::No) {
+            QVERIFY(stored.contains("|Theirs|"));
+            QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("ANNA"));
+            QCOMPARE(f.City->text(), QString("Mine"));
+        } else {
+            QVERIFY(stored.startsWith("ANNA|A1-ANNA|A2-ANNA|Mine|"));
+            QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        }
+    }
+
+    void aLoadedContactNobodyChangedSavesWithoutAsking()
+    {
+        WindowFixture f;
+        f.book.addNamed("ANNA");
+        const int64_t bob = f.book.addNamed("BOB");
+        QVERIFY(f.open());
+        f.w().load_contact("ANNA");
+        // Another program changes another contact meanwhile.
+        store::Database other(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+        other.exec(("update zendrel set fvq_zd_City = 'Theirs' where rowid = " + std::to_string(bob)).c_str());
+        f.City->setText("Mine");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        QVERIFY(f.boxes.empty());
+        const QStringList rows = f.book.dump();
+        QVERIFY(rows[0].startsWith("ANNA|A1-ANNA|A2-ANNA|Mine|"));
+        QVERIFY(rows[1].contains("|Theirs|"));
     }
 
     void clearEmptiesEveryBoxAndKeepsTheDate()

@@ -3,6 +3,7 @@
 #include "main_window/tests/window_fixture.h"
 
 #include "main_window/contact_list_model.h"
+#include "store/contact_book.h"
 #include "store/contact_table.h"
 
 #include <QApplication>
@@ -57,6 +58,11 @@ void rightClick(QWidget *widget, QPoint at)
 {
     QWidget *window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, widget->mapTo(window, at));
+}
+
+QPoint rowCentre(WindowControls &f, int row)
+{
+    return f.LV_Appoint->visualRect(f.LV_Appoint->model()->index(row, 1)).center();
 }
 
 } // namespace
@@ -180,6 +186,120 @@ private slots:
         f.mnuDelt->trigger();
         QCOMPARE(f.Cmb_Patie_Name->findText("ANNA"), -1); // the choices are refilled
         QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+    }
+
+    void doubleClickBelowTheRowsLoadsTheSelectedRow()
+    {
+        WindowFixture f;
+        f.book.addNamed("ANNA");
+        f.book.addNamed("BOB");
+        QVERIFY(f.open());
+        QWidget *rows = f.LV_Appoint->viewport();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rowCentre(f, 1));
+        QCOMPARE(selectedName(f), QString("BOB"));
+        const QPoint below(20, rows->height() - 5);
+        QVERIFY(!f.LV_Appoint->indexAt(below).isValid());
+        QTest::mouseClick(rows, Qt::LeftButton, {}, below);
+        QCOMPARE(selectedName(f), QString("BOB"));
+        QCOMPARE(f.City->text(), QString());
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, below);
+        QCOMPARE(f.City->text(), QString("C-BOB"));
+    }
+
+    void changesByAnotherWriterShowOnADateChangeOrReturn_data()
+    {
+        QTest::addColumn<bool>("byDate");
+        QTest::addColumn<QString>("sql"); // empty: another contact book saves CARL
+        QTest::addColumn<QStringList>("listed");
+        const QStringList added{"ANNA", "BOB", "CARL"};
+        const QStringList changed{"ANNA", "BOBBY"};
+        const QStringList deleted{"BOB"};
+        for (bool byDate : {true, false}) {
+            const char *when = byDate ? "date change" : "window active again";
+            QTest::addRow("added, %s", when) << byDate << QString() << added;
+            QTest::addRow("changed, %s", when)
+                << byDate << "update zendrel set fvq_zd_name = 'BOBBY' where fvq_zd_name = 'BOB'" << changed;
+            QTest::addRow("deleted, %s", when) << byDate << "delete from zendrel where fvq_zd_name = 'ANNA'" << deleted;
+        }
+    }
+    void changesByAnotherWriterShowOnADateChangeOrReturn()
+    {
+        QFETCH(bool, byDate);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, listed);
+        WindowFixture f;
+        f.book.addNamed("ANNA");
+        f.book.addNamed("BOB");
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QWidget elsewhere; // the user works in another window meanwhile
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+        store::Database db(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+        if (sql.isEmpty()) {
+            store::ContactBook other(db);
+            store::Contact carl;
+            carl[store::Field::name] = "carl";
+            other.save(carl);
+        } else {
+            db.exec(sql.toUtf8().constData());
+        }
+        QCOMPARE(cells(f, 1), (QStringList{"ANNA", "BOB"}));
+
+        if (byDate) {
+            f.DTP_sel_date->setFocus();
+            QTest::keyClick(f.DTP_sel_date, Qt::Key_Up);
+        } else {
+            f.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        }
+        QTRY_COMPARE(cells(f, 1), listed);
+        QCOMPARE(f.choices(), listed);
+        QCOMPARE(selectedName(f), listed.first());
+        QVERIFY(f.boxes.empty());
+    }
+
+    void aRowReplacedElsewhereUnderItsRowIdIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("edit"); // else Delete
+        QTest::newRow("edit") << true;
+        QTest::newRow("delete") << false;
+    }
+    void aRowReplacedElsewhereUnderItsRowIdIsLeftAlone()
+    {
+        QFETCH(bool, edit);
+        WindowFixture f;
+        f.book.addNamed("ANNA");
+        const int64_t bob = f.book.addNamed("BOB");
+        QVERIFY(f.open());
+        QTest::mouseClick(f.LV_Appoint->viewport(), Qt::LeftButton, {}, rowCentre(f, 1));
+        QCOMPARE(selectedName(f), QString("BOB"));
+        {
+            // BOB deleted and a new contact written under the same row id.
+            store::Database db(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+            const std::string id = std::to_string(bob);
+            db.exec(("delete from zendrel where rowid = " + id).c_str());
+            db.exec(("insert into zendrel (rowid, fvq_zd_name, fvq_zd_City) values (" + id + ", 'CAROL', 'Carolton')").c_str());
+        }
+        if (edit)
+            QTest::mouseDClick(f.LV_Appoint->viewport(), Qt::LeftButton, {}, rowCentre(f, 1));
+        else
+            f.mnuDelt->trigger();
+
+        QCOMPARE(f.book.count(), 2);
+        QVERIFY(f.book.dump()[1].startsWith("CAROL|"));
+        QCOMPARE(f.City->text(), QString()); // nothing loaded
+        QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+        QCOMPARE(f.boxes.size(), size_t(edit ? 1 : 2));
+        if (!edit)
+            QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
+        const ui::BoxRequest &said = f.boxes.back();
+        QCOMPARE(said.kind, ui::BoxKind::Plain);
+        QVERIFY2(said.text.contains("changed") && said.text.contains(edit ? "Nothing was loaded" : "Nothing was deleted"),
+                 qPrintable(said.text));
+        QCOMPARE(cells(f, 1), (QStringList{"ANNA", "CAROL"}));
     }
 
     void aFillThatFailsKeepsTheRowsReadBeforeIt()

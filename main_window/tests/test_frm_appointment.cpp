@@ -128,11 +128,14 @@ private slots:
         QCOMPARE(f.w().appointments().cn().State(), store::adStateOpen);
     }
 
-    void homePageLinkOpensTheHomePage()
+    void homePageLinkOpensTheHomePageOnTheLeftButton()
     {
         WindowFixture f;
         QVERIFY(f.open());
         QTest::mouseClick(f.Label6, Qt::LeftButton);
+        QTest::mouseClick(f.Label6, Qt::RightButton);
+        QTest::mouseClick(f.Label6, Qt::MiddleButton);
+        QCOMPARE(f.launched.size(), size_t(1)); // the left button only
         QTest::mouseClick(f.Label6, Qt::LeftButton);
         QCOMPARE(f.launched.size(), size_t(2));
         QCOMPARE(f.launched[0].host(), QString("zendrel.example"));

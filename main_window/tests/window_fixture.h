@@ -49,6 +49,16 @@ struct WindowControls {
     QMenu *mnuDel = nullptr;
     QAction *mnuEdit = nullptr, *mnuDelt = nullptr;
 
+    // The name box's choices, sorted.
+    QStringList choices() const
+    {
+        QStringList names;
+        for (int i = 0; i < Cmb_Patie_Name->count(); ++i)
+            names << Cmb_Patie_Name->itemText(i);
+        names.sort();
+        return names;
+    }
+
     // Empty when every control was found once under its name.
     QString findIn(const QObject &window)
     {
