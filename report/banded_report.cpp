@@ -235,7 +235,7 @@ void Layout::paint(QPainter &painter, int page) const
         if (item.control.kind == ControlKind::Line) {
             painter.drawLine(r.topLeft(), QPoint(r.x() + r.width(), r.y()));
         } else if (!item.text.isEmpty()) {
-            // Every item fits its box by now: nothing is clipped away unseen.
+            // Not clipped: a value too long for its box has grown, shrunk or been cut visibly.
             QTextLayout layout;
             layText(layout, item.text, item.control);
             layout.draw(&painter, r.topLeft());
