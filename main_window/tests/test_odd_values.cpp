@@ -81,6 +81,7 @@ private slots:
         if (box == "Cmb_Patie_Name") {
             paste(f.Cmb_Patie_Name->lineEdit(), pasted);
             QVERIFY(!f.boxes.empty()); // told of the name's limit
+            QCOMPARE(f.Cmb_Patie_Name->currentText(), stored);
         } else {
             f.Cmb_Patie_Name->setEditText(QStringLiteral("CARL"));
             paste(f.window->findChild<QLineEdit *>(box), pasted);
