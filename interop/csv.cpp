@@ -35,10 +35,11 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 // The bytes as UTF-8, and the name of the encoding they came in.
 std::pair<QByteArray, QString> asUtf8(QByteArrayView data)
 {
+    QByteArray converted;
     if (data.startsWith(kByteOrderMark) || isUtf8(data))
-        return {withoutByteOrderMark(data), QStringLiteral("UTF-8")};
+        return {withoutByteOrderMark(data, converted).toByteArray(), QStringLiteral("UTF-8")};
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
-        return {withoutByteOrderMark(data), QStringLiteral("UTF-16")};
+        return {withoutByteOrderMark(data, converted).toByteArray(), QStringLiteral("UTF-16")};
     Detector detector(uchardet_new());
     QByteArray name;
     if (detector && uchardet_handle_data(detector.get(), data.data(), size_t(data.size())) == 0) {
@@ -369,12 +370,12 @@ QByteArray writeCsv(const std::vector<store::Contact> &contacts, char separator)
         "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country Code", "Home Phone",
         "Work Phone", "Mobile", "Email", "Web Site", "Additional Info", "Updated"};
     QByteArray out(kByteOrderMark);
+    std::string quoted;
     auto field = [&](const QByteArray &value, bool last) {
-        const qsizetype at = out.size();
-        out.resize(at + 2 * value.size() + 2);
-        const size_t written = csv_write(out.data() + at, size_t(out.size() - at), value.constData(), size_t(value.size()));
-        out.resize(at + qsizetype(written));
-        out += last ? QByteArray("\r\n") : QByteArray(1, separator);
+        quoted.resize(size_t(2 * value.size() + 2)); // every quote doubled, and two around
+        quoted.resize(csv_write(quoted.data(), quoted.size(), value.constData(), size_t(value.size())));
+        out += QByteArrayView(quoted.data(), qsizetype(quoted.size()));
+        out += last ? QByteArrayView("\r\n") : QByteArrayView(&separator, 1);
     };
     for (int f = 0; f < store::kFieldCount; ++f)
         field(header[f], f + 1 == store::kFieldCount);

@@ -28,15 +28,16 @@ QString decodeText(QByteArrayView bytes, QByteArrayView charset)
     return windows(bytes);
 }
 
-QByteArray withoutByteOrderMark(QByteArrayView bytes)
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes, QByteArray &converted)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes.sliced(3).toByteArray();
+        return bytes.sliced(3);
     const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
     if (!le && !be)
-        return bytes.toByteArray();
+        return bytes;
     QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-    return QString(utf16(bytes.sliced(2))).toUtf8();
+    converted = QString(utf16(bytes.sliced(2))).toUtf8();
+    return converted;
 }
 
 } // namespace interop

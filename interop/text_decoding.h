@@ -13,8 +13,8 @@ QString decodeText(QByteArrayView bytes, QByteArrayView charset = {});
 // Whether the bytes are valid UTF-8.
 bool isUtf8(QByteArrayView bytes);
 
-// Bytes that begin with a UTF-16 byte order mark, as UTF-8; any other bytes
-// as they are, without a UTF-8 byte order mark.
-QByteArray withoutByteOrderMark(QByteArrayView bytes);
+// The bytes without a UTF-8 byte order mark; bytes that begin with a UTF-16
+// one are made UTF-8 in `converted`, which the result then views.
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes, QByteArray &converted);
 
 } // namespace interop

@@ -395,8 +395,9 @@ private:
 
 Imported readVCards(QByteArrayView data)
 {
-    const QByteArray bytes = withoutByteOrderMark(data);
-    LineReader lines(Bytes(bytes.constData(), size_t(bytes.size())));
+    QByteArray converted;
+    const QByteArrayView bytes = withoutByteOrderMark(data, converted);
+    LineReader lines(Bytes(bytes.data(), size_t(bytes.size())));
     Imported read;
     std::optional<CardReader> card;
     int cardLine = 0;
