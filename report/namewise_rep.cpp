@@ -78,11 +78,9 @@ void Namewise_rep::Refresh()
 
 void Namewise_rep::Show()
 {
-    // An open preview has the pages of the last Refresh already.
-    if (!preview_) {
+    if (!preview_)
         preview_ = std::make_unique<ReportPreview>();
-        preview_->showPages(layout_);
-    }
+    preview_->showPages(layout_);
     preview_->show();
     preview_->raise();
     preview_->activateWindow();

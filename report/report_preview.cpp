@@ -1,7 +1,6 @@
 #include "report/report_preview.h"
 
 #include "report/banded_report.h"
-#include "report/print_command.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 
@@ -10,12 +9,59 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace report {
+namespace {
+constexpr int kGap = 12; // pixels of grey around the page
+constexpr qreal kTwipsPerPixel = 15;
+} // namespace
+
+PageView::PageView(QWidget *parent) : QWidget(parent) {}
+
+void PageView::showPage(std::shared_ptr<const Layout> pages, int page, qreal zoom)
+{
+    pages_ = std::move(pages);
+    page_ = page;
+    zoom_ = zoom;
+    painted_ = QPixmap();
+    resize(sizeHint());
+    update();
+}
+
+QSize PageView::pagePixels() const
+{
+    if (!pages_)
+        return {};
+    const QSize twips = pages_->paperTwips();
+    return QSize(qRound(twips.width() * zoom_ / kTwipsPerPixel), qRound(twips.height() * zoom_ / kTwipsPerPixel));
+}
+
+QSize PageView::sizeHint() const { return pagePixels() + QSize(2 * kGap, 2 * kGap); }
+
+void PageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().dark());
+    if (!pages_)
+        return;
+    if (painted_.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        painted_ = QPixmap(pagePixels() * ratio);
+        painted_.setDevicePixelRatio(ratio);
+        painted_.fill(Qt::white);
+        QPainter page(&painted_);
+        page.setRenderHint(QPainter::Antialiasing);
+        page.scale(zoom_ / kTwipsPerPixel, zoom_ / kTwipsPerPixel);
+        pages_->paint(page, page_);
+    }
+    painter.drawPixmap(kGap, kGap, painted_);
+}
 
 ReportPreview::ReportPreview()
     : firstButton(new QPushButton(QStringLiteral("|<"))),
@@ -26,11 +72,11 @@ ReportPreview::ReportPreview()
       zoomBox(new QComboBox),
       printButton(new QPushButton(QStringLiteral("&Print..."))),
       exportButton(new QPushButton(QStringLiteral("&Export PDF..."))),
-      pageView(new QPrintPreviewWidget(&printer_))
+      scrollArea(new QScrollArea),
+      pageView(new PageView)
 {
     setWindowTitle(QStringLiteral("DataReport1"));
     setWindowIcon(ui::programIcon());
-    printer_.setFullPage(true);
     firstButton->setShortcut(Qt::CTRL | Qt::Key_Home);
     previousButton->setShortcut(Qt::Key_PageUp);
     nextButton->setShortcut(Qt::Key_PageDown);
@@ -38,28 +84,24 @@ ReportPreview::ReportPreview()
     for (int percent : {50, 75, 100, 150, 200})
         zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     zoomBox->setCurrentIndex(2);
-    pageView->setZoomFactor(1);
 
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{firstButton, previousButton, pageLabel, nextButton,
                                                        lastButton, zoomBox, printButton, exportButton})
         tools->addWidget(w);
     tools->addStretch();
+    scrollArea->setWidget(pageView);
+    scrollArea->setAlignment(Qt::AlignHCenter);
     auto *column = new QVBoxLayout(this);
     column->addLayout(tools);
-    column->addWidget(pageView);
-    resize(ui::px(12240) + 80, 760);
+    column->addWidget(scrollArea);
+    resize(ui::px(12240) + 2 * kGap + 60, 760);
 
-    connect(pageView, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { pages_->print(*printer, 0, pages_->pageCount() - 1); });
-    // Scrolling through the pages changes the page shown, too.
-    connect(pageView, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPosition);
-    connect(firstButton, &QPushButton::clicked, this, [this] { goTo(1); });
-    connect(previousButton, &QPushButton::clicked, this, [this] { goTo(pageView->currentPage() - 1); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { goTo(pageView->currentPage() + 1); });
-    connect(lastButton, &QPushButton::clicked, this, [this] { goTo(pageView->pageCount()); });
-    connect(zoomBox, &QComboBox::currentIndexChanged, this,
-            [this] { pageView->setZoomFactor(zoomBox->currentData().toReal()); });
+    connect(firstButton, &QPushButton::clicked, this, [this] { goTo(0); });
+    connect(previousButton, &QPushButton::clicked, this, [this] { goTo(page_ - 1); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { goTo(page_ + 1); });
+    connect(lastButton, &QPushButton::clicked, this, [this] { goTo(pages_ ? pages_->pageCount() - 1 : 0); });
+    connect(zoomBox, &QComboBox::currentIndexChanged, this, [this] { goTo(page_); });
     connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
     connect(exportButton, &QPushButton::clicked, this, &ReportPreview::exportToChosenFile);
 }
@@ -67,25 +109,21 @@ ReportPreview::ReportPreview()
 void ReportPreview::showPages(std::shared_ptr<const Layout> pages)
 {
     pages_ = std::move(pages);
-    printer_.setPageLayout(QPageLayout(pages_->paper(), QPageLayout::Portrait, QMarginsF()));
-    pageView->updatePreview();
+    goTo(page_);
 }
+
+qreal ReportPreview::zoom() const { return zoomBox->currentData().toReal(); }
 
 void ReportPreview::goTo(int page)
 {
-    pageView->setCurrentPage(page);
-    showPosition();
-}
-
-void ReportPreview::showPosition()
-{
-    const int page = pageView->currentPage();
-    const int count = pageView->pageCount();
-    pageLabel->setText(QStringLiteral("Page %1 of %2").arg(page).arg(count));
-    firstButton->setEnabled(page > 1);
-    previousButton->setEnabled(page > 1);
-    nextButton->setEnabled(page < count);
-    lastButton->setEnabled(page < count);
+    const int count = pages_ ? pages_->pageCount() : 0;
+    page_ = std::clamp(page, 0, std::max(0, count - 1));
+    pageLabel->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(count));
+    firstButton->setEnabled(page_ > 0);
+    previousButton->setEnabled(page_ > 0);
+    nextButton->setEnabled(page_ < count - 1);
+    lastButton->setEnabled(page_ < count - 1);
+    pageView->showPage(pages_, page_, zoom());
 }
 
 std::optional<QString> ReportPreview::exportPdf(const QString &path) const { return pages_->writePdf(path); }
@@ -119,7 +157,8 @@ void ReportPreview::exportToChosenFile()
     if (path.isEmpty())
         return;
     if (auto problem = exportPdf(path))
-        ui::plain(this, pdfNotWritten(path, *problem));
+        ui::plain(this, QStringLiteral("The report could not be written to %1: %2\nNo file was written; a file already there was kept.")
+                            .arg(QDir::toNativeSeparators(path), *problem));
 }
 
 } // namespace report

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -273,23 +272,21 @@ private slots:
         PrintCommand command(book.folder());
         command.run();
         ReportPreview *preview = previewOf(command);
-        QPrintPreviewWidget *view = preview->pageView;
-        QCOMPARE(view->pageCount(), 3); // the report's own pages
         QCOMPARE(preview->pageLabel->text(), QString("Page 1 of 3"));
         QVERIFY(!preview->previousButton->isEnabled());
         preview->nextButton->click();
-        QCOMPARE(view->currentPage(), 2);
+        QCOMPARE(preview->currentPage(), 1);
         preview->lastButton->click();
         QCOMPARE(preview->pageLabel->text(), QString("Page 3 of 3"));
         QVERIFY(!preview->nextButton->isEnabled());
 
+        const QSize normal = preview->pageView->size();
         preview->zoomBox->setCurrentIndex(preview->zoomBox->findText("200%"));
-        QCOMPARE(view->zoomFactor(), 2.0);
-        QCOMPARE(view->currentPage(), 3);
+        QCOMPARE(preview->currentPage(), 2);
+        QVERIFY(qAbs(preview->pageView->width() - 24 - 2 * (normal.width() - 24)) <= 1);
         // A rebuilt report keeps the page shown where it still exists.
         command.run();
-        QCOMPARE(view->currentPage(), 3);
-        QCOMPARE(preview->pageLabel->text(), QString("Page 3 of 3"));
+        QCOMPARE(preview->currentPage(), 2);
     }
 
     void theCommandLinePrintsEveryCharacter()
