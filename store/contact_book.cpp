@@ -98,6 +98,14 @@ int64_t ContactBook::dataVersion() const
     return version.integer(0);
 }
 
+Statement &ContactBook::prepared(std::optional<Statement> &statement, const std::string &sql)
+{
+    if (!statement)
+        statement.emplace(db_, sql);
+    statement->reset(); // also after a step that failed
+    return *statement;
+}
+
 template <class Work>
 auto ContactBook::guarded(Work &&work) -> decltype(work())
 {
@@ -164,11 +172,13 @@ Rescued ContactBook::rescue(const QString &keepAs)
 std::optional<Contact> ContactBook::find(int64_t id)
 {
     return guarded([&]() -> std::optional<Contact> {
-        Statement one(db_, kSelect + " where rowid = ?1");
+        Statement &one = prepared(selectOne_, kSelect + " where rowid = ?1");
         one.bind(1, id);
-        if (!one.step())
-            return std::nullopt;
-        return contactAt(one);
+        std::optional<Contact> found;
+        if (one.step())
+            found = contactAt(one);
+        one.reset(); // no read left open on the file
+        return found;
     });
 }
 
@@ -183,9 +193,14 @@ std::vector<Contact> ContactBook::all() const
 
 std::optional<Contact> ContactBook::findByName(const QString &name)
 {
+    guarded([&] { return index().size(); });
+    return firstByName(name);
+}
+
+std::optional<Contact> ContactBook::firstByName(const QString &name)
+{
     const QString key = nameKey(name);
-    const std::vector<int64_t> candidates = guarded([&] { return index().candidates(name); });
-    for (int64_t id : candidates)
+    for (int64_t id : index_->candidates(name))
         if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key)
             return c;
     return std::nullopt;
@@ -201,7 +216,7 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
     Saved saved{0, QString(), *stored[Field::name]};
     std::optional<Contact> earlier;
     if (onExisting != OnExisting::add)
-        earlier = findByName(saved.name);
+        earlier = firstByName(saved.name);
     if (earlier && onExisting == OnExisting::skip)
         return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true};
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
@@ -227,14 +242,14 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
         }
         saved.id = earlier->id;
         saved.previousName = earlier->text(Field::name);
-        index().remove(earlier->id, saved.previousName);
+        index_->remove(earlier->id, saved.previousName);
     } else {
-        Statement insert(db_, contacts::insertStatement());
+        Statement &insert = prepared(insert_, contacts::insertStatement());
         bindFields(insert, stored);
         insert.step();
         saved.id = db_.lastInsertRowid();
     }
-    index().add(saved.id, saved.name);
+    index_->add(saved.id, saved.name);
     return saved;
 }
 

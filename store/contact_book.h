@@ -111,6 +111,10 @@ private:
     void noteDamage(const QString &reason);
     void refuseIfDamaged() const;
     NameIndex &index();
+    // The first row with the name's key, by the name index as it stands.
+    std::optional<Contact> firstByName(const QString &name);
+    // A statement prepared once and kept for the book's life.
+    Statement &prepared(std::optional<Statement> &statement, const std::string &sql);
     void startIndex();
     int64_t dataVersion() const;
     Saved write(const Contact &entry, const std::optional<Contact> &loaded, OnExisting onExisting);
@@ -121,6 +125,7 @@ private:
     int64_t version_ = 0;      // what the views last showed
     int64_t indexVersion_ = 0; // what the name index was read at
     QString damage_;
+    std::optional<Statement> selectOne_, insert_;
     std::future<QString> checking_; // what the quick check found
 };
 

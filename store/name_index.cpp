@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace store {
 
@@ -43,28 +44,69 @@ uint64_t NameIndex::keyHash(const QString &name)
     return keyHash(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+namespace {
+
+bool hashBefore(const std::pair<uint64_t, int64_t> &e, uint64_t hash) { return e.first < hash; }
+
+// The entries of one hash: a short stretch of a vector sorted by hash.
+template <class Vector>
+auto stretch(Vector &entries, uint64_t hash)
+{
+    auto from = std::lower_bound(entries.begin(), entries.end(), hash, hashBefore);
+    auto to = from;
+    while (to != entries.end() && to->first == hash)
+        ++to;
+    return std::pair(from, to);
+}
+
+} // namespace
+
 std::vector<int64_t> NameIndex::candidates(const QString &name) const
 {
     const uint64_t hash = keyHash(name);
-    auto from = std::lower_bound(entries_.begin(), entries_.end(), std::pair(hash, INT64_MIN));
     std::vector<int64_t> rows;
-    for (; from != entries_.end() && from->first == hash; ++from)
-        rows.push_back(from->second);
+    for (const auto *entries : {&entries_, &recent_}) {
+        const auto [from, to] = stretch(*entries, hash);
+        for (auto e = from; e != to; ++e)
+            if (e->second != kGone)
+                rows.push_back(e->second);
+    }
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void NameIndex::add(int64_t rowid, const QString &name)
 {
-    const std::pair entry(keyHash(name), rowid);
-    entries_.insert(std::lower_bound(entries_.begin(), entries_.end(), entry), entry);
+    const Entry entry(keyHash(name), rowid);
+    recent_.insert(std::upper_bound(recent_.begin(), recent_.end(), entry), entry);
+    if (recent_.size() < 4096)
+        return;
+    const size_t middle = entries_.size();
+    entries_.insert(entries_.end(), recent_.begin(), recent_.end());
+    std::inplace_merge(entries_.begin(), entries_.begin() + ptrdiff_t(middle), entries_.end());
+    recent_.clear();
 }
 
 void NameIndex::remove(int64_t rowid, const QString &name)
 {
-    const std::pair entry(keyHash(name), rowid);
-    auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
-    if (at != entries_.end() && *at == entry)
-        entries_.erase(at);
+    const uint64_t hash = keyHash(name);
+    auto [from, to] = stretch(recent_, hash);
+    for (auto e = from; e != to; ++e)
+        if (e->second == rowid) {
+            recent_.erase(e);
+            return;
+        }
+    std::tie(from, to) = stretch(entries_, hash);
+    for (auto e = from; e != to; ++e)
+        if (e->second == rowid) {
+            e->second = kGone;
+            ++gone_;
+            break;
+        }
+    if (gone_ > 4096 && gone_ > entries_.size() / 4) {
+        std::erase_if(entries_, [](const Entry &e) { return e.second == kGone; });
+        gone_ = 0;
+    }
 }
 
 } // namespace store

@@ -25,14 +25,22 @@ public:
     std::vector<int64_t> candidates(const QString &name) const;
     void add(int64_t rowid, const QString &name);
     void remove(int64_t rowid, const QString &name);
-    size_t size() const { return entries_.size(); }
+    size_t size() const { return entries_.size() + recent_.size() - gone_; }
 
     // The hash of a name's key; plain ASCII is folded without a QString.
     static uint64_t keyHash(std::string_view utf8);
     static uint64_t keyHash(const QString &name);
 
 private:
-    std::vector<std::pair<uint64_t, int64_t>> entries_; // sorted
+    using Entry = std::pair<uint64_t, int64_t>; // hash, row id
+    static constexpr int64_t kGone = INT64_MIN;
+    // Both sorted by hash. Rows added go to the small `recent_` and join the
+    // large `entries_` in one merge now and then; a removed row is marked
+    // gone in place, and the gone are swept out once they are many. So a
+    // bulk import of many contacts costs no move of the whole index a row.
+    std::vector<Entry> entries_;
+    std::vector<Entry> recent_;
+    size_t gone_ = 0;
 };
 
 } // namespace store
