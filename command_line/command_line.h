@@ -1,0 +1,20 @@
+#pragma once
+// What the program does when it is started with a command (zendrel print,
+// ...): the work of a window, without one, for scripts and timers.
+
+#include <QStringList>
+
+#include <optional>
+
+namespace command_line {
+
+// Whether the arguments name a command.
+bool isCommand(int argc, char **argv);
+// Runs the command the arguments name; gives the exit code. Reasons and
+// reports go to the standard error and output.
+int run(const QStringList &arguments);
+
+// One command per file; each takes the program's arguments.
+int print(const QStringList &arguments);
+
+} // namespace command_line

@@ -1,0 +1,36 @@
+#include "command_line/command_line.h"
+
+#include "report/print_command.h"
+#include "store/appointments_class.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace command_line {
+
+// zendrel print --pdf FILE [--book PATH]: the contact report as a PDF file.
+int print(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("The PDF file to write."), QStringLiteral("FILE"));
+    const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("The address book to print."), QStringLiteral("PATH"));
+    parser.addOptions({pdf, book});
+    const bool parsed = parser.parse(arguments);
+    if (!parsed || parser.positionalArguments().size() != 1 || !parser.isSet(pdf)) {
+        std::fprintf(stderr, "%s\nusage: zendrel print --pdf FILE [--book PATH]\n",
+                     qUtf8Printable(parsed ? QStringLiteral("zendrel print writes the report to the PDF file given with --pdf.")
+                                           : parser.errorText()));
+        return 2;
+    }
+    const QString bookPath =
+        parser.isSet(book) ? parser.value(book) : store::databaseFile(QCoreApplication::applicationDirPath());
+    if (auto problem = report::printToPdf(bookPath, parser.value(pdf))) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(*problem));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace command_line
