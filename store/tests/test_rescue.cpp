@@ -22,27 +22,6 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Overwrites one page of the file, the `which`-th of those that belong to
-// `object` (a table or an index), with garbage.
-void damagePage(const QString &path, const char *object, int which)
-{
-    int64_t page = 0, size = 0;
-    {
-        const Database db(path.toStdString(), Database::Mode::ReadOnly);
-        Statement find(db, "select pageno, pgsize from dbstat where name = ?1 and pagetype = 'leaf' "
-                           "order by pageno limit 1 offset ?2");
-        find.bind(1, std::string_view(object));
-        find.bind(2, int64_t(which));
-        QVERIFY(find.step());
-        page = find.integer(0);
-        size = find.integer(1);
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((page - 1) * size));
-    f.write(QByteArray(int(size), '\x5A'));
-}
-
 struct DamagedBook {
     TestBook file;
     AppointmentsClass store{file.folder()};
@@ -54,7 +33,7 @@ struct DamagedBook {
         for (int i = 0; i < kContacts; ++i)
             rows.push_back(TestBook::named(QStringLiteral("Contact %1").arg(i, 4, 10, QChar('0'))));
         file.addMany(rows);
-        damagePage(file.path(), object, 3);
+        testing::damagePage(file.path(), object, 3);
         if (store.Conopen() != 0)
             qFatal("a book with one damaged page no longer opens: %s", qPrintable(store.lastErrorText()));
         book = std::make_unique<ContactBook>(store.cn().database());

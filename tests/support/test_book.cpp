@@ -156,4 +156,23 @@ CliRun sqliteCli(const QString &path, const QString &sql)
     return run;
 }
 
+void damagePage(const QString &path, const char *object, int which)
+{
+    int64_t page = 0, size = 0;
+    {
+        const store::Database db(path.toStdString(), store::Database::Mode::ReadOnly);
+        store::Statement find(db, "select pageno, pgsize from dbstat where name = ?1 and pagetype = 'leaf' "
+                                  "order by pageno limit 1 offset ?2");
+        find.bind(1, std::string_view(object));
+        find.bind(2, int64_t(which));
+        if (!find.step())
+            qFatal("%s has no leaf page %d", object, which);
+        page = find.integer(0);
+        size = find.integer(1);
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * size) || f.write(QByteArray(int(size), '\x5A')) != size)
+        qFatal("cannot damage %s", qPrintable(path));
+}
+
 } // namespace testing

@@ -46,6 +46,9 @@ private:
 };
 
 QString schemaText();
+// Overwrites with garbage one leaf page of the file: the `which`-th of those
+// that belong to `object` (a table or an index).
+void damagePage(const QString &path, const char *object, int which);
 // Every row of the contact table in any address book file, as dump() gives them.
 QStringList dumpFile(const QString &path);
 
