@@ -294,6 +294,52 @@ private slots:
         QCOMPARE(hexOf(file.path(), "fvq_zd_state", id), notUtf8.toHex().toUpper());
     }
 
+    void aBookLockedByAnotherProgramIsLeftAsItWas_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char *operation : {"save", "delete", "restore"})
+            QTest::newRow(operation) << operation;
+    }
+    void aBookLockedByAnotherProgramIsLeftAsItWas()
+    {
+        QFETCH(QString, operation);
+        TestBook live;
+        live.addNamed("ANNA");
+        live.addNamed("BOB");
+        TestBook source("Backup.mdb");
+        source.addNamed("EVE");
+        const QStringList before = live.dump();
+        AppointmentsClass book(live.folder());
+        QCOMPARE(book.Conopen(), 0);
+        ContactBook contacts(book.cn().database());
+        ContactListing rows;
+        contacts.readListing(rows);
+        std::optional<Contact> anna = contacts.find(rows.rowid(0));
+        QVERIFY(anna);
+
+        Database other(live.path().toStdString(), Database::Mode::ReadWrite);
+        other.exec("begin exclusive");
+        try {
+            if (operation == "save") {
+                Contact changed = *anna;
+                changed[Field::city] = QStringLiteral("Bergen");
+                contacts.save(changed, anna);
+            } else if (operation == "delete") {
+                contacts.remove(*anna);
+            } else {
+                restoreDatabase(book.cn().database(), source.path());
+            }
+            QFAIL("a locked book was written");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString(e.what()).contains("locked"), e.what());
+        }
+        other.exec("rollback");
+        QCOMPARE(live.dump(), before);
+        // The lock gone, the same step works.
+        restoreDatabase(book.cn().database(), source.path());
+        QCOMPARE(live.dump(), source.dump());
+    }
+
     void nextBackupRemovesPartialOnesLeftBehind()
     {
         TestBook file;
