@@ -1,25 +1,122 @@
 #include "store/text_order.h"
 
-#include <QCollatorSortKey>
 #include <QString>
+
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <bit>
-#include <unordered_set>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
+#include <unordered_set>
 
 namespace store {
 namespace {
 
 QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// The collation engine set up as QCollator sets up its own for a locale and
+// no regard to case: the keys order texts as its compare does.
+UCollator *openKeys(const QLocale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *c = ucol_open(locale.bcp47Name().replace(u'-', u'_').toLatin1().constData(), &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(c, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(c);
+        return nullptr;
+    }
+    return c;
+}
+
+// Writes the sort key of each text from `from` to `to` into `arena`, one
+// after another, each ending in the key's zero byte; `start` gets where
+// each begins.
+void makeKeys(const UCollator *collator, const BigVector<std::string_view> &texts, size_t from, size_t to,
+              BigVector<uint8_t> &arena, BigVector<size_t> &start)
+{
+    size_t textBytes = 0;
+    for (size_t d = from; d < to; ++d)
+        textBytes += texts[d].size();
+    arena.resize(textBytes * 2 + (to - from) * 12 + 64);
+    size_t used = 0;
+    for (size_t d = from; d < to; ++d) {
+        const QString text = toQString(texts[d]);
+        for (;;) {
+            const auto room = int32_t(std::min<size_t>(arena.size() - used, INT32_MAX));
+            int32_t need = ucol_getSortKey(collator, reinterpret_cast<const UChar *>(text.utf16()),
+                                           int32_t(text.size()), arena.data() + used, room);
+            if (need == 0 && room > 0) { // the engine failed: an empty key
+                arena[used] = 0;
+                need = 1;
+            }
+            if (need > 0 && need <= room) {
+                start[d] = used;
+                used += size_t(need);
+                break;
+            }
+            arena.resize(std::max(arena.size() * 2, used + size_t(need)));
+        }
+    }
+}
+
+// Runs `work(0)` here and `work(1)` on a thread of its own; the first
+// failure is thrown once both are done.
+template <class Work>
+void onTwoCores(const Work &work)
+{
+    std::exception_ptr failed;
+    std::thread other([&] {
+        try {
+            work(1);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        work(0);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
 } // namespace
+
+void TextOrder::CloseCollator::operator()(UCollator *c) const { ucol_close(c); }
+
+TextOrder::~TextOrder() = default;
 
 TextOrder::TextOrder() : collator_(QLocale())
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
+
+    // The keys are used only where they agree with the collator on texts
+    // that tell locales and scripts apart.
+    keys_.reset(openKeys(collator_.locale()));
+    const char *const probes[] = {"", "a", "A", "á", "Á", "ä", "ab", "äb", "b", "ch", "h", "i", "ı", "ss", "ß",
+                                  "ae", "æ", "o", "ø", "Ø", "oe", "œ", "e", "é", "ê", "ë", "z", "þ", "y", "ü",
+                                  "co-op", "coop", "co op", "1", "2", "Ольга", "ольга", "Ελένη", "Nguyễn",
+                                  "Nguyen", "李", "王", "山田", "ﬁ", "fi", "Å", "aa", "ll", "m"};
+    BigVector<std::string_view> texts(std::begin(probes), std::end(probes));
+    BigVector<uint32_t> ordered;
+    const std::vector<bool> tied = keys_ ? sortByKeys(texts, ordered) : std::vector<bool>();
+    for (size_t i = 1; keys_ && i < ordered.size(); ++i) {
+        const int byCollator = collator_.compare(toQString(texts[ordered[i - 1]]), toQString(texts[ordered[i]]));
+        if (byCollator > 0 || (byCollator == 0) != tied[i])
+            keys_.reset();
+    }
 
     // Rank the printable ASCII characters in the collator's order; letters
     // that differ only in case share a rank.
@@ -219,18 +316,20 @@ BigVector<uint32_t> TextOrder::rank(const BigVector<std::string_view> &distinct)
             from = to;
         }
         appendPlain(from, plain.size());
+    } else if (keys_) {
+        tied = sortByKeys(distinct, ordered);
     } else {
-        // Many other texts: collation keys for all.
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(distinct.size());
-        for (std::string_view t : distinct)
-            keys.push_back(collator_.sortKey(toQString(t)));
+        // Many other texts, and no keys to trust: the collator itself.
         ordered.resize(distinct.size());
         for (uint32_t d = 0; d < ordered.size(); ++d)
             ordered[d] = d;
-        std::sort(ordered.begin(), ordered.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+        std::vector<QString> texts;
+        for (std::string_view t : distinct)
+            texts.push_back(toQString(t));
+        std::sort(ordered.begin(), ordered.end(),
+                  [&](uint32_t a, uint32_t b) { return collator_.compare(texts[a], texts[b]) < 0; });
         for (size_t i = 0; i < ordered.size(); ++i)
-            tied.push_back(i > 0 && keys[ordered[i - 1]].compare(keys[ordered[i]]) == 0);
+            tied.push_back(i > 0 && collator_.compare(texts[ordered[i - 1]], texts[ordered[i]]) == 0);
     }
 
     BigVector<uint32_t> rankOf(distinct.size());
@@ -241,6 +340,74 @@ BigVector<uint32_t> TextOrder::rank(const BigVector<std::string_view> &distinct)
         rankOf[ordered[i]] = r;
     }
     return rankOf;
+}
+
+std::vector<bool> TextOrder::sortByKeys(const BigVector<std::string_view> &distinct, BigVector<uint32_t> &ordered) const
+{
+    // One key per text, each half of them made on a core of its own (the
+    // engine is used by one thread at a time, so the second gets a clone).
+    const size_t count = distinct.size(), half = count / 2;
+    BigVector<uint8_t> arena[2];
+    BigVector<size_t> start(count);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCollator, CloseCollator> clone(ucol_clone(keys_.get(), &status));
+    if (U_FAILURE(status))
+        throw std::bad_alloc();
+    onTwoCores([&](int part) {
+        makeKeys(part ? clone.get() : keys_.get(), distinct, part ? half : 0, part ? count : half, arena[part], start);
+    });
+
+    // The first two bytes of a key choose its bucket in one counting pass;
+    // within a bucket the next eight bytes, packed in a number, decide most
+    // comparisons and the rest of the keys the others. Keys end in their
+    // only zero byte, so bytes past the end read as zero.
+    struct Keyed {
+        uint64_t prefix;
+        const char *rest;
+        uint32_t id;
+        uint16_t bucket;
+    };
+    constexpr size_t kBuckets = 65536;
+    BigVector<Keyed> keyed(count);
+    std::vector<uint32_t> bucketEnd(kBuckets + 1, 0);
+    for (uint32_t d = 0; d < count; ++d) {
+        const char *key = reinterpret_cast<const char *>(arena[d < half ? 0 : 1].data() + start[d]);
+        uint8_t head[10] = {};
+        size_t length = 0;
+        while (length < sizeof head && key[length])
+            head[length] = uint8_t(key[length]), ++length;
+        uint64_t prefix = 0;
+        for (size_t i = 2; i < sizeof head; ++i)
+            prefix = (prefix << 8) | head[i];
+        keyed[d] = {prefix, length == sizeof head ? key + length : "", d, uint16_t(head[0] << 8 | head[1])};
+        ++bucketEnd[keyed[d].bucket + 1];
+    }
+    for (size_t b = 1; b <= kBuckets; ++b)
+        bucketEnd[b] += bucketEnd[b - 1];
+    BigVector<Keyed> sorted(count);
+    {
+        std::vector<uint32_t> next(bucketEnd.begin(), bucketEnd.end() - 1);
+        for (const Keyed &k : keyed)
+            sorted[next[k.bucket]++] = k;
+    }
+    keyed = {};
+    auto less = [](const Keyed &a, const Keyed &b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : std::strcmp(a.rest, b.rest) < 0;
+    };
+    // The buckets split where about half of the keys lie below.
+    const size_t split = size_t(std::lower_bound(bucketEnd.begin(), bucketEnd.end(), uint32_t(half)) - bucketEnd.begin());
+    onTwoCores([&](int part) {
+        for (size_t b = part ? split : 0; b < (part ? kBuckets : split); ++b)
+            std::sort(sorted.begin() + bucketEnd[b], sorted.begin() + bucketEnd[b + 1], less);
+    });
+
+    ordered.resize(count);
+    std::vector<bool> tied(count);
+    for (size_t i = 0; i < count; ++i) {
+        ordered[i] = sorted[i].id;
+        tied[i] = i > 0 && sorted[i].bucket == sorted[i - 1].bucket && !less(sorted[i - 1], sorted[i]);
+    }
+    return tied;
 }
 
 std::vector<uint32_t> TextOrder::numbersAsText(uint32_t count)

@@ -6,7 +6,11 @@
 // the collator's own order of the printable ASCII characters, which gives the
 // collator's result many times faster; the table is checked against the
 // collator when it is built and left unused where the locale joins letters
-// (as some do with "ch" or "aa"). Other text goes to the collator itself.
+// (as some do with "ch" or "aa"). Where many texts are not plain ASCII,
+// each distinct text gets the collation engine's sort key once, all keys in
+// one arena, and the keys are put in order byte by byte on two threads: no
+// collator call per comparison. The keys are checked against the collator
+// when the order is built, and left unused where they disagree.
 
 #include "store/huge_pages.h"
 
@@ -17,13 +21,19 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <memory>
 #include <vector>
+
+struct UCollator;
 
 namespace store {
 
 class TextOrder {
 public:
     TextOrder();
+    ~TextOrder();
+    TextOrder(const TextOrder &) = delete;
+    TextOrder &operator=(const TextOrder &) = delete;
 
     // <0, 0 or >0 as UTF-8 text a stands before, with or after b.
     int compare(std::string_view a, std::string_view b) const;
@@ -37,6 +47,9 @@ public:
 
     // Whether plain ASCII goes through the table (false where the locale joins letters).
     bool usesAsciiTable() const { return fast_; }
+    // Whether texts beyond plain ASCII are ordered by sort keys (false where
+    // the keys would not give the collator's order).
+    bool usesSortKeys() const { return keys_ != nullptr; }
 
 private:
     bool isFast(std::string_view s) const;
@@ -50,8 +63,14 @@ private:
     // the one before it.
     std::vector<bool> sortPlain(const BigVector<std::string_view> &distinct, BigVector<uint32_t> &ids) const;
     int compareFast(std::string_view a, std::string_view b) const;
+    // Orders texts by their sort keys; marks each text equal to the one before it.
+    std::vector<bool> sortByKeys(const BigVector<std::string_view> &distinct, BigVector<uint32_t> &ordered) const;
 
+    struct CloseCollator {
+        void operator()(UCollator *c) const;
+    };
     QCollator collator_;
+    std::unique_ptr<UCollator, CloseCollator> keys_; // the collator's own engine, for sort keys
     std::array<uint8_t, 128> rank_{}; // 0: not on the fast path
     bool fast_ = false;
 };

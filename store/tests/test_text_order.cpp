@@ -19,8 +19,10 @@ private slots:
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         TextOrder order;
         QVERIFY(order.usesAsciiTable()); // the tests run in English
-        // Short strings over a small alphabet meet every kind of tie and prefix.
-        const QByteArray alphabet = "aAbBzZ09 -'.,_@/(+éÉåß";
+        QVERIFY(order.usesSortKeys());
+        // Short strings over a small alphabet meet every kind of tie and
+        // prefix; the letters beyond ASCII are those of real names.
+        const QByteArray alphabet = "aAbBzZ09 -'.,_@/(+éÉåßøæÆœłŁđĐễặİıОоЁёΣσςά李山";
         QRandomGenerator random(7);
         const QString letters = QString::fromUtf8(alphabet);
         for (int i = 0; i < 20000; ++i) {
@@ -64,6 +66,7 @@ private slots:
         QTest::newRow("a few accented") << 5000 << 1 << 2000;
         QTest::newRow("many accented") << 5000 << 40 << 2000;
         QTest::newRow("a few rows") << 40 << 30 << 20;
+        QTest::newRow("real names: nearly all distinct, half beyond ASCII") << 20000 << 50 << 1000000;
     }
     void sortMatchesAStableCollatorSort()
     {
@@ -73,7 +76,8 @@ private slots:
         QRandomGenerator random(uint32_t(count + otherPercent + distinct));
         const QStringList plainParts = {"anna", "ANNA", "Anne", "bob", "555-01", "555-0", "o'brien", "van der berg",
                                         "zoe", "a", "", " lead", "same long start here "};
-        const QStringList otherParts = {"élodie", "Ángel", "ÅSE", "Øster", "Łukasz", "Ольга", "straße"};
+        const QStringList otherParts = {"élodie", "Ángel", "ÅSE", "Øster", "Łukasz", "Ольга", "straße", "Nguyễn Văn",
+                                        "Đặng", "Ελένη", "Σωκράτης", "山田 太郎", "李", "Œuvre", "İlknur", "ÉLODIE"};
         std::vector<std::string> texts;
         for (int i = 0; i < count; ++i) {
             QRandomGenerator pick(uint32_t(random.bounded(distinct)));
