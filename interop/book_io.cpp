@@ -3,6 +3,7 @@
 #include "interop/csv.h"
 #include "interop/vcard.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -62,7 +63,34 @@ ImportReport importContacts(store::ContactBook &book, const Imported &read, stor
     return report;
 }
 
-void exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator)
+QStringList reportLines(const ImportReport &report)
+{
+    QStringList lines;
+    if (report.cancelled)
+        lines << QStringLiteral("The import was cancelled; the address book is as it was.");
+    else
+        lines << QStringLiteral("%1 added, %2 changed, %3 skipped.").arg(report.added).arg(report.changed).arg(report.skipped);
+    return lines + report.notes;
+}
+
+QString countText(const NameCount &count)
+{
+    return QStringLiteral("%1 new, %2 %3 already stored")
+        .arg(count.fresh)
+        .arg(count.existing)
+        .arg(count.existing == 1 ? QStringLiteral("name") : QStringLiteral("names"));
+}
+
+QString exportedText(size_t count, const QString &path, ExportFormat format)
+{
+    static const char *const names[] = {"vCard 4.0", "vCard 3.0", "CSV"};
+    return QStringLiteral("%1 %2 written to %3 as %4.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"))
+        .arg(QDir::toNativeSeparators(path), QLatin1String(names[int(format)]));
+}
+
+size_t exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator)
 {
     const std::vector<store::Contact> contacts = book.all();
     switch (format) {
@@ -70,6 +98,7 @@ void exportBook(const store::ContactBook &book, const QString &path, ExportForma
     case ExportFormat::vcard3: writeFile(path, writeVCards(contacts, VCardVersion::v3)); break;
     case ExportFormat::csv: writeFile(path, writeCsv(contacts, separator)); break;
     }
+    return contacts.size();
 }
 
 } // namespace interop

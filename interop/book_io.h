@@ -47,8 +47,16 @@ using Progress = std::function<bool(size_t done, size_t total)>;
 ImportReport importContacts(store::ContactBook &book, const Imported &read, store::ContactBook::OnExisting onExisting,
                             const Progress &progress = {});
 
+// What an import did, as the window and the command line tell it: the
+// counts, then the notes.
+QStringList reportLines(const ImportReport &report);
+// "3 new, 1 name already stored"
+QString countText(const NameCount &count);
+
 enum class ExportFormat { vcard4, vcard3, csv };
-// Writes every contact of the book to the file.
-void exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator = ',');
+// Writes every contact of the book to the file; gives how many.
+size_t exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator = ',');
+// "12 contacts written to FILE as vCard 4.0."
+QString exportedText(size_t count, const QString &path, ExportFormat format);
 
 } // namespace interop
