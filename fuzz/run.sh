@@ -13,6 +13,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPI
 cmake --build "$build" -j "$(nproc)" --target zendrel_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1
+# The books are written in memory: a sync to a busy disk can take longer than
+# the second an input is given, and durability is not what is fuzzed here.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 mkdir -p "$build/fuzz/found"
 for target in fuzz_book_open fuzz_restore_source; do
