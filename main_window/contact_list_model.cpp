@@ -66,7 +66,9 @@ void ContactListModel::fill(store::ContactListing listing, bool complete)
     for (uint32_t i = 0; i < count; ++i)
         nameOrder_[i] = i;
     // Rows come in row id order, which stays the order of equal names.
-    order_.sort(nameOrder_, [&](uint32_t e) { return cell(e, 1); });
+    order_.sort(nameOrder_, [&](uint32_t e) { return cell(e, 1); }, &distinctNames_);
+    for (uint32_t &d : distinctNames_)
+        d = nameOrder_[d];
     // Room for the rows that Saves add, as the listing has.
     number_.reserve(count + 4096);
     number_.assign(count, 0);

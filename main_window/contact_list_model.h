@@ -48,6 +48,10 @@ public:
     store::Contact shown(int row) const;
     // The row that holds number 1, the first row a fill adds; -1 when empty.
     int firstAddedRow() const;
+    // The entries that hold each distinct name once, told apart byte for
+    // byte, in name order: as the last fill found them, for the name choices.
+    const store::BigVector<uint32_t> &distinctNames() const { return distinctNames_; }
+    std::string_view name(uint32_t entry) const { return listing_.cell(entry, 0); }
     // Bytes held by the rows, for measuring.
     size_t memoryUsed() const;
 
@@ -61,6 +65,7 @@ private:
     store::ContactListing listing_;
     store::BigVector<uint32_t> number_; // per entry: its number in name order
     store::BigVector<uint32_t> nameOrder_;
+    store::BigVector<uint32_t> distinctNames_;
     store::BigVector<uint32_t> shown_; // entries in the order shown
     int sortColumn_ = -1;
     bool complete_ = false;

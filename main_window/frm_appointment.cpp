@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <future>
 
 using ui::placeTwips;
 
@@ -302,23 +301,10 @@ bool frm_appointment::load()
     applyColours();
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next
-    // The list's rows are read first (by two threads for a large book); the
-    // name choices are then read on a connection of their own while the
-    // list is put in order here, so a large book opens in about the time
-    // of its list.
-    ListRead list = readList();
-    auto names = std::async(std::launch::async, [path = appointments_->databasePath().toStdString()] {
-        std::pair<QStringList, QString> read;
-        try {
-            store::ContactBook::readNames(store::Database(path, store::Database::Mode::ReadOnly), read.first);
-        } catch (const store::StoreError &e) {
-            read.second = errorText(e);
-        }
-        return read;
-    });
-    showList(std::move(list));
-    const auto [choices, error] = names.get();
-    showNames(choices, error);
+    // The list's rows are read (by two threads for a large book) and put in
+    // order; the name choices are the list's own distinct names.
+    showList(readList());
+    panel_->setNameText(QString::fromLatin1(EntryPanel::kAddNew));
     setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
     book_->prepare();
     return true;
@@ -359,21 +345,7 @@ void frm_appointment::offerRescue(const QString &reason)
 
 void frm_appointment::patieName()
 {
-    QStringList choices;
-    QString error;
-    try {
-        store::ContactBook::readNames(book_->database(), choices);
-    } catch (const store::StoreError &e) {
-        error = errorText(e);
-    }
-    showNames(choices, error);
-}
-
-void frm_appointment::showNames(const QStringList &names, const QString &error)
-{
-    if (!error.isEmpty())
-        ui::plain(this, error);
-    names_->setStringList(names);
+    names_->fill(*list_);
     panel_->setNameText(QString::fromLatin1(EntryPanel::kAddNew));
 }
 
@@ -393,6 +365,7 @@ frm_appointment::ListRead frm_appointment::readList()
 void frm_appointment::showList(ListRead read)
 {
     list_->fill(std::move(read.rows), read.error.isEmpty());
+    names_->fill(*list_); // the choices hold the list's entries
     selectFirstAdded();
     if (!read.error.isEmpty())
         ui::plain(this, read.error);

@@ -48,7 +48,7 @@ public:
     frm_backup *backupWindow() const;
     report::PrintCommand *printCommand() const { return print_.get(); }
 
-    // Fills the name choices from the store and puts "Add New" in the box.
+    // Offers the names of the list's last fill and puts "Add New" in the box.
     void patieName();
     void list_values();
     void load_contact(const QString &name);
@@ -67,7 +67,6 @@ private:
     };
     ListRead readList();
     void showList(ListRead read);
-    void showNames(const QStringList &names, const QString &error);
     void refill();
 
     void createControls();

@@ -1,6 +1,8 @@
 #include "main_window/name_choices.h"
 
+#include "main_window/contact_list_model.h"
 #include "store/contact_book.h"
+#include "store/contact_listing.h"
 
 void NameChoices::follow(store::ContactBook &book)
 {
@@ -11,8 +13,52 @@ void NameChoices::follow(store::ContactBook &book)
             [this](qint64, const QString &name) { update(name, QString()); });
 }
 
+void NameChoices::fill(const ContactListModel &list)
+{
+    beginResetModel();
+    list_ = &list;
+    choices_.clear();
+    for (uint32_t entry : list.distinctNames())
+        if (!list.name(entry).empty()) // a row without a name offers none
+            choices_.push_back(entry);
+    added_.clear();
+    endResetModel();
+}
+
+int NameChoices::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(choices_.size()); }
+
+QVariant NameChoices::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const std::string_view name = text(choices_[size_t(index.row())]);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+std::string_view NameChoices::text(uint32_t choice) const
+{
+    return choice & kAdded ? std::string_view(added_[choice & ~kAdded]) : list_->name(choice);
+}
+
+std::pair<size_t, bool> NameChoices::find(std::string_view name) const
+{
+    // Names equal in the text order (in another letter case, say) stand
+    // together, in the order they came.
+    const auto from = std::lower_bound(choices_.begin(), choices_.end(), name,
+                                       [&](uint32_t c, std::string_view n) { return order_.compare(text(c), n) < 0; });
+    auto at = from;
+    while (at != choices_.end() && order_.compare(text(*at), name) == 0) {
+        if (text(*at) == name)
+            return {size_t(at - choices_.begin()), true};
+        ++at;
+    }
+    return {size_t(at - choices_.begin()), false};
+}
+
 void NameChoices::update(const QString &gone, const QString &added)
 {
+    if (!list_)
+        return;
     bool stillHeld = gone.isNull() || gone == added;
     if (!stillHeld) {
         try {
@@ -21,22 +67,21 @@ void NameChoices::update(const QString &gone, const QString &added)
             stillHeld = true; // keep offering it; the next full fill sets the choices right
         }
     }
-    // Looked up on a copy that is let go before the model changes, so the
-    // model's list is not copied whole.
-    qsizetype goneAt = -1;
-    bool addedKnown = true;
-    {
-        const QStringList names = stringList();
-        if (!stillHeld)
-            goneAt = names.indexOf(gone);
-        if (!added.isNull())
-            addedKnown = names.contains(added);
+    if (!stillHeld) {
+        const std::string whole = gone.toStdString();
+        if (const auto [at, known] = find(store::ContactListing::bounded(whole)); known) {
+            beginRemoveRows({}, int(at), int(at));
+            choices_.erase(choices_.begin() + ptrdiff_t(at));
+            endRemoveRows();
+        }
     }
-    if (goneAt >= 0)
-        removeRows(int(goneAt), 1);
-    if (!addedKnown) {
-        const int row = rowCount();
-        insertRows(row, 1);
-        setData(index(row), added);
+    if (added.isEmpty())
+        return;
+    std::string name(store::ContactListing::bounded(added.toStdString()));
+    if (const auto [at, known] = find(name); !known) {
+        beginInsertRows({}, int(at), int(at));
+        choices_.insert(choices_.begin() + ptrdiff_t(at), uint32_t(added_.size()) | kAdded);
+        added_.push_back(std::move(name));
+        endInsertRows();
     }
 }

@@ -1,20 +1,44 @@
 #pragma once
-// The name box's choices: each distinct stored name once, kept in step with
-// the contact book's saves and removals without reading them all again.
+// The name box's choices: each distinct stored name once, in name order,
+// kept in step with the contact book's saves and removals without reading
+// them all again. The names are not copied: a choice is the entry of the
+// contact list that holds the name, and its text is the list's own.
 
-#include <QStringListModel>
+#include "store/huge_pages.h"
+#include "store/text_order.h"
 
+#include <QAbstractListModel>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ContactListModel;
 namespace store { class ContactBook; }
 
-class NameChoices : public QStringListModel {
+class NameChoices : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit NameChoices(QObject *parent = nullptr) : QStringListModel(parent) {}
+    explicit NameChoices(QObject *parent = nullptr) : QAbstractListModel(parent) {}
     void follow(store::ContactBook &book);
+    // The distinct names of the list's last fill; called after each fill.
+    void fill(const ContactListModel &list);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     // A name no row holds any more is no longer offered; a new one is.
     void update(const QString &gone, const QString &added);
+    std::string_view text(uint32_t choice) const;
+    // Where this name stands among the choices, and whether it is one of them.
+    std::pair<size_t, bool> find(std::string_view name) const;
 
+    static constexpr uint32_t kAdded = 0x80000000; // a name saved since the fill, in added_
+    store::BigVector<uint32_t> choices_;
+    std::vector<std::string> added_;
+    const ContactListModel *list_ = nullptr;
     store::ContactBook *book_ = nullptr;
+    store::TextOrder order_;
 };

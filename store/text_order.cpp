@@ -179,7 +179,8 @@ int TextOrder::compare(std::string_view a, std::string_view b) const
     return collator_.compare(toQString(a), toQString(b));
 }
 
-void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_view(uint32_t)> &text) const
+void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_view(uint32_t)> &text,
+                     BigVector<uint32_t> *firsts) const
 {
     // Each distinct text is ordered once; the rows then follow their text's
     // rank in one stable counting pass. Address books repeat names and
@@ -222,9 +223,30 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
     for (size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
     BigVector<uint32_t> sorted(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        sorted[start[rankOf[idOf[i]]]++] = rows[i];
+    BigVector<uint32_t> rankAt(firsts ? rows.size() : 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const uint32_t r = rankOf[idOf[i]];
+        if (firsts)
+            rankAt[start[r]] = r;
+        sorted[start[r]++] = rows[i];
+    }
     std::copy(sorted.begin(), sorted.end(), rows.begin());
+    if (!firsts)
+        return;
+    // Texts that differ only byte for byte (in letter case, say) share a
+    // rank and stand together: each is looked for among its rank's only.
+    firsts->clear();
+    size_t rankBegins = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rankAt[i] != rankAt[i - 1])
+            rankBegins = firsts->size();
+        const std::string_view t = text(rows[i]);
+        bool seen = false;
+        for (size_t f = rankBegins; !seen && f < firsts->size(); ++f)
+            seen = text(rows[(*firsts)[f]]) == t;
+        if (!seen)
+            firsts->push_back(uint32_t(i));
+    }
 }
 
 bool TextOrder::plainAndMostlyDistinct(std::span<const uint32_t> rows,

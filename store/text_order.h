@@ -39,8 +39,11 @@ public:
     int compare(std::string_view a, std::string_view b) const;
 
     // Sorts the row numbers in `rows` by the text that `text` gives for each;
-    // rows with equal text keep their given order.
-    void sort(std::span<uint32_t> rows, const std::function<std::string_view(uint32_t)> &text) const;
+    // rows with equal text keep their given order. With `firsts`, also gives
+    // the position in the sorted rows of the first row of each text that
+    // differs byte for byte from every text before it.
+    void sort(std::span<uint32_t> rows, const std::function<std::string_view(uint32_t)> &text,
+              BigVector<uint32_t> *firsts = nullptr) const;
 
     // The numbers 1..count in the order of their decimal texts ("10" before "2").
     static std::vector<uint32_t> numbersAsText(uint32_t count);

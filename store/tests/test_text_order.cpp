@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <set>
+
 using store::TextOrder;
 
 class TestTextOrder : public QObject {
@@ -96,8 +98,16 @@ private slots:
         std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
             return collator.compare(QString::fromStdString(texts[a]), QString::fromStdString(texts[b])) < 0;
         });
-        TextOrder().sort(rows, [&](uint32_t r) { return std::string_view(texts[r]); });
+        store::BigVector<uint32_t> firsts;
+        TextOrder().sort(rows, [&](uint32_t r) { return std::string_view(texts[r]); }, &firsts);
         QCOMPARE(rows, expected);
+        // Each text that no earlier row holds byte for byte is a first.
+        std::vector<uint32_t> expectedFirsts;
+        std::set<std::string> seen;
+        for (uint32_t i = 0; i < expected.size(); ++i)
+            if (seen.insert(texts[expected[i]]).second)
+                expectedFirsts.push_back(i);
+        QCOMPARE(std::vector<uint32_t>(firsts.begin(), firsts.end()), expectedFirsts);
     }
 
     void numbersAsText()
