@@ -12,7 +12,8 @@ build=$root/build-fuzz
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZENDREL_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target zendrel_fuzz
 
-export ASAN_OPTIONS=detect_leaks=1
+# A smaller quarantine: recycling a full one took over a second on a busy machine.
+export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64
 # The books are written in memory: a sync to a busy disk can take longer than
 # the second an input is given, and durability is not what is fuzzed here.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
