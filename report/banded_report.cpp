@@ -120,7 +120,8 @@ Section &ReportDesign::Sections(const QString &sectionName)
     throw std::out_of_range("no section " + sectionName.toStdString());
 }
 
-Layout::Layout(ReportDesign design, std::shared_ptr<const store::ContactSnapshot> rows, const QPageSize &paper)
+Layout::Layout(ReportDesign design, std::shared_ptr<const store::ContactSnapshot> rows, const QPageSize &paper,
+               const std::atomic<bool> *stop)
     : design_(std::move(design)), rows_(std::move(rows)), paper_(paper)
 {
     const QSizeF inches = paper.size(QPageSize::Inch);
@@ -141,6 +142,8 @@ Layout::Layout(ReportDesign design, std::shared_ptr<const store::ContactSnapshot
     Page page{0, 0};
     heights_.reserve(rows_->size());
     for (size_t row = 0; row < rows_->size(); ++row) {
+        if (stop && row % 1024 == 0 && stop->load())
+            throw LayoutStopped();
         const int height = put(SectionKind::Detail, 0, row, nullptr);
         heights_.push_back(height);
         // A block that does not fit moves whole to the next page; one that
@@ -244,7 +247,7 @@ void Layout::paint(QPainter &painter, int page) const
     painter.restore();
 }
 
-bool Layout::print(QPagedPaintDevice &device, int from, int to) const
+bool Layout::print(QPagedPaintDevice &device, int from, int to, const PageProgress &progress) const
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -256,11 +259,15 @@ bool Layout::print(QPagedPaintDevice &device, int from, int to) const
         painter.scale(device.logicalDpiX() / kTwipsPerInch, device.logicalDpiY() / kTwipsPerInch);
         paint(painter, page);
         painter.restore();
+        if (progress && !progress(page - from + 1)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
-std::optional<QString> Layout::writePdf(const QString &path) const
+std::optional<QString> Layout::writePdf(const QString &path, const PageProgress &progress) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -270,7 +277,7 @@ std::optional<QString> Layout::writePdf(const QString &path) const
         writer.setCreator(QStringLiteral("Zendrel"));
         writer.setTitle(QStringLiteral("Zendrel"));
         writer.setPageLayout(QPageLayout(paper_, QPageLayout::Portrait, QMarginsF()));
-        if (!print(writer, 0, pageCount() - 1))
+        if (!print(writer, 0, pageCount() - 1, progress))
             return QStringLiteral("The pages could not be drawn.");
     }
     if (!file.commit())

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,12 +68,20 @@ struct PlacedItem {
     QString text;
 };
 
+// Thrown by a layout that was told to stop.
+struct LayoutStopped {};
+
+// Told how many pages are painted; false stops the painting.
+using PageProgress = std::function<bool(int pagesDone)>;
+
 // The pages of a report over a snapshot of rows. Only where each page
 // starts and how tall each block is are kept; a page's items are made when
 // it is painted, so memory does not grow with what was painted.
 class Layout {
 public:
-    Layout(ReportDesign design, std::shared_ptr<const store::ContactSnapshot> rows, const QPageSize &paper);
+    // With `stop`, throws LayoutStopped once it is set.
+    Layout(ReportDesign design, std::shared_ptr<const store::ContactSnapshot> rows, const QPageSize &paper,
+           const std::atomic<bool> *stop = nullptr);
 
     int pageCount() const { return int(pages_.size()); }
     const QPageSize &paper() const { return paper_; }
@@ -83,12 +93,13 @@ public:
     // Paints one page; the painter's units are twips from the paper's corner.
     void paint(QPainter &painter, int page) const;
     // Paints pages `from` to `to` (counted from 0) onto a device whose page
-    // has no margins of its own and the paper of this layout.
-    // False when the device cannot be painted on.
-    bool print(QPagedPaintDevice &device, int from, int to) const;
+    // has no margins of its own and the paper of this layout, telling
+    // `progress` after each page. False when the device cannot be painted
+    // on or `progress` stopped it.
+    bool print(QPagedPaintDevice &device, int from, int to, const PageProgress &progress = {}) const;
     // Writes the whole report as a PDF file, all or nothing; the problem
-    // when it could not be written.
-    std::optional<QString> writePdf(const QString &path) const;
+    // when it could not be written. A stop leaves no file either.
+    std::optional<QString> writePdf(const QString &path, const PageProgress &progress = {}) const;
 
 private:
     struct Page {

@@ -1,12 +1,55 @@
 #include "report/namewise_rep.h"
 
 #include "report/data_environment.h"
+#include "report/print_command.h"
 #include "report/report_preview.h"
+#include "store/sqlite.h"
+#include "ui/message_boxes.h"
 
 #include <QLocale>
 
+#include <thread>
+
 namespace report {
+
+// Reads every row and lays the pages out on a thread of its own, then hands
+// them (or what went wrong) to `done` on the receiver's thread. Destroying
+// it stops the layout and waits for the thread.
+class LayoutJob {
+public:
+    using Done = std::function<void(std::shared_ptr<const Layout> pages, const QString &problem)>;
+    LayoutJob(ReportDesign design, std::string path, QPageSize paper, QObject *receiver, Done done)
+        : thread_([=, this] {
+              auto hand = [&](std::shared_ptr<const Layout> pages, const QString &problem) {
+                  QMetaObject::invokeMethod(receiver, [=] { done(pages, problem); }, Qt::QueuedConnection);
+              };
+              try {
+                  auto rows = std::make_shared<const store::ContactSnapshot>(path);
+                  hand(std::make_shared<const Layout>(design, rows, paper, &stop_), {});
+              } catch (const LayoutStopped &) {
+              } catch (const std::exception &e) {
+                  hand(nullptr, QString::fromStdString(e.what()));
+              }
+          })
+    {
+    }
+    ~LayoutJob()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 namespace {
+
+// The first page needs no more rows than this; a report of no more rows
+// than kLaidOutAtOnce is laid out whole at once.
+constexpr size_t kFirstRows = 64;
+constexpr size_t kLaidOutAtOnce = 2000;
 
 Control label(const char *name, QRect box, const char *caption, qreal points = 8.25, bool bold = false)
 {
@@ -71,16 +114,49 @@ QPageSize Namewise_rep::defaultPaper()
 
 void Namewise_rep::Refresh()
 {
+    job_.reset();
+    ++generation_;
     layout_ = std::make_shared<const Layout>(design_, data_.Command1(), defaultPaper());
     if (preview_)
         preview_->showPages(layout_);
+}
+
+void Namewise_rep::ShowFirstPage()
+{
+    job_.reset();
+    const std::string path = data_.AppointmentConnection.databasePath().toStdString();
+    const auto first = std::make_shared<const store::ContactSnapshot>(store::ContactSnapshot::firstRows(path, kFirstRows));
+    if (first->total() <= kLaidOutAtOnce) {
+        Refresh();
+        Show();
+        return;
+    }
+    layout_ = std::make_shared<const Layout>(design_, first, defaultPaper());
+    if (!preview_)
+        preview_ = std::make_unique<ReportPreview>();
+    // Pages handed over after a later press or Refresh are no longer wanted.
+    const int generation = ++generation_;
+    job_ = std::make_unique<LayoutJob>(
+        design_, path, defaultPaper(), preview_.get(),
+        [this, generation](std::shared_ptr<const Layout> pages, const QString &problem) {
+            if (generation != generation_)
+                return;
+            job_.reset();
+            if (!pages) {
+                ui::plain(preview_.get(), reportNotMade(problem));
+                return;
+            }
+            layout_ = std::move(pages);
+            preview_->showPages(layout_, true);
+        });
+    Show();
 }
 
 void Namewise_rep::Show()
 {
     if (!preview_)
         preview_ = std::make_unique<ReportPreview>();
-    preview_->showPages(layout_);
+    preview_->showPages(layout_, complete());
     preview_->show();
     preview_->raise();
     preview_->activateWindow();

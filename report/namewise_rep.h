@@ -12,6 +12,7 @@
 namespace report {
 
 class DataEnvironment1;
+class LayoutJob;
 class ReportPreview;
 
 class Namewise_rep {
@@ -28,6 +29,13 @@ public:
     void Refresh();
     // Opens the preview window with the built pages, or brings it to the front.
     void Show();
+    // Shows the preview with the first page laid out from only the rows it
+    // needs, and lays the whole report out on a thread of its own; the
+    // preview shows it, with the page count, when it is ready. A report of
+    // a few pages is laid out whole at once. Throws store::StoreError.
+    void ShowFirstPage();
+    // Whether the pages are the whole report's.
+    bool complete() const { return !job_; }
 
     std::shared_ptr<const Layout> pages() const { return layout_; }
     ReportPreview *preview() const { return preview_.get(); }
@@ -40,6 +48,8 @@ private:
     ReportDesign design_;
     std::shared_ptr<const Layout> layout_;
     std::unique_ptr<ReportPreview> preview_;
+    std::unique_ptr<LayoutJob> job_; // stopped before the preview goes
+    int generation_ = 0;
 };
 
 } // namespace report

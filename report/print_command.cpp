@@ -64,12 +64,10 @@ void PrintCommand::run()
     if (dataEnvironment_->rsCommand1.State() == store::adStateOpen)
         dataEnvironment_->rsCommand1.Close();
     try {
-        report_->Refresh();
+        report_->ShowFirstPage();
     } catch (const store::StoreError &e) {
         ui::plain(preview(), reportNotMade(QString::fromStdString(e.what())));
-        return;
     }
-    report_->Show();
 }
 
 } // namespace report

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -106,9 +107,12 @@ ReportPreview::ReportPreview()
     connect(exportButton, &QPushButton::clicked, this, &ReportPreview::exportToChosenFile);
 }
 
-void ReportPreview::showPages(std::shared_ptr<const Layout> pages)
+void ReportPreview::showPages(std::shared_ptr<const Layout> pages, bool complete)
 {
     pages_ = std::move(pages);
+    complete_ = complete;
+    printButton->setEnabled(complete);
+    exportButton->setEnabled(complete);
     goTo(page_);
 }
 
@@ -116,9 +120,10 @@ qreal ReportPreview::zoom() const { return zoomBox->currentData().toReal(); }
 
 void ReportPreview::goTo(int page)
 {
-    const int count = pages_ ? pages_->pageCount() : 0;
+    const int count = !pages_ ? 0 : complete_ ? pages_->pageCount() : 1;
     page_ = std::clamp(page, 0, std::max(0, count - 1));
-    pageLabel->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(count));
+    pageLabel->setText(complete_ ? QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(count)
+                                 : QStringLiteral("Page %1 of …").arg(page_ + 1));
     firstButton->setEnabled(page_ > 0);
     previousButton->setEnabled(page_ > 0);
     nextButton->setEnabled(page_ < count - 1);
@@ -126,7 +131,25 @@ void ReportPreview::goTo(int page)
     pageView->showPage(pages_, page_, zoom());
 }
 
-std::optional<QString> ReportPreview::exportPdf(const QString &path) const { return pages_->writePdf(path); }
+PageProgress ReportPreview::progressOf(QProgressDialog &progress) const
+{
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    return [&progress](int done) {
+        progress.setValue(done); // lets the window go on meanwhile
+        return !progress.wasCanceled();
+    };
+}
+
+std::optional<QString> ReportPreview::exportPdf(const QString &path)
+{
+    QProgressDialog progress(QStringLiteral("Writing the PDF..."), QStringLiteral("Cancel"), 0, pages_->pageCount(),
+                             this);
+    auto problem = pages_->writePdf(path, progressOf(progress));
+    if (progress.wasCanceled())
+        return QString();
+    return problem;
+}
 
 void ReportPreview::print()
 {
@@ -145,7 +168,12 @@ void ReportPreview::print()
     const int last = pages->pageCount() - 1;
     const int from = printer.fromPage() > 0 ? std::min(printer.fromPage() - 1, last) : 0;
     const int to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
-    if (!pages->print(printer, from, to))
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, to - from + 1, this);
+    if (pages->print(printer, from, to, progressOf(progress)))
+        return;
+    if (progress.wasCanceled())
+        printer.abort();
+    else
         ui::plain(this, QStringLiteral("The report could not be printed: the printer did not start. Nothing was printed."));
 }
 
@@ -156,7 +184,7 @@ void ReportPreview::exportToChosenFile()
                                                       QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (auto problem = exportPdf(path))
+    if (auto problem = exportPdf(path); problem && !problem->isEmpty())
         ui::plain(this, QStringLiteral("The report could not be written to %1: %2\nNo file was written; a file already there was kept.")
                             .arg(QDir::toNativeSeparators(path), *problem));
 }

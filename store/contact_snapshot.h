@@ -12,16 +12,21 @@
 
 namespace store {
 
+class Statement;
+
 class ContactSnapshot {
 public:
-    // The report's command: every column of every row, by name.
-    static constexpr char kCommandSql[] = "select * from zendrel\r\norder by fvq_zd_name\r\n";
-
     // Reads the address book file at `path`, opened read-only, and puts the
-    // rows in the contact list's name order. Throws StoreError.
+    // rows in the contact list's name order: equal names in row id order.
+    // Throws StoreError.
     explicit ContactSnapshot(const std::string &path);
+    // Only the first `count` rows in that order, all their columns; the
+    // other rows' names alone are read to find them.
+    static ContactSnapshot firstRows(const std::string &path, size_t count);
 
     size_t size() const { return order_.size(); }
+    // The rows of the whole table when it was read.
+    size_t total() const { return total_; }
     // The column with this name, compared without regard to case; -1 when
     // the table has none.
     int column(std::string_view name) const;
@@ -30,12 +35,17 @@ public:
     QString text(size_t row, int column) const;
 
 private:
+    ContactSnapshot() = default;
     std::string_view stored(uint32_t row, int column) const;
+    void nameColumns(const Statement &rows);
+    // Appends the columns of the row the statement is on.
+    void append(const Statement &row);
 
     std::vector<std::string> columns_;
     std::string values_;         // every cell, one after another
     std::vector<size_t> starts_; // where each cell begins; one more at the end
     std::vector<uint32_t> order_; // stored row of each row in name order
+    size_t total_ = 0;
 };
 
 } // namespace store

@@ -289,6 +289,51 @@ private slots:
         QCOMPARE(preview->currentPage(), 2);
     }
 
+    // More rows than are laid out at once: the preview shows page 1 made
+    // from the first rows alone, then the whole report with the same page 1.
+    // A PDF stopped on the way leaves no file and keeps the one there.
+    void aLargeBookShowsItsFirstPageFirst()
+    {
+        TestBook book;
+        QStringList names;
+        for (int i = 0; i < 2500; ++i)
+            names << (i % 3 ? QStringLiteral("name %1") : QString::fromUtf8("Élodie %1")).arg(2500 - i);
+        book.addNamed(names);
+        PrintCommand command(book.folder());
+        command.run();
+        ReportPreview *preview = previewOf(command);
+        QVERIFY(preview->isVisible());
+        QVERIFY(!command.report()->complete());
+        QCOMPARE(preview->pageLabel->text(), QString::fromUtf8("Page 1 of …"));
+        QVERIFY(!preview->nextButton->isEnabled());
+        QVERIFY(!preview->exportButton->isEnabled());
+        QStringList firstPage;
+        for (const PlacedItem &item : command.report()->pages()->items(0))
+            firstPage << item.text;
+
+        QTRY_VERIFY(command.report()->complete());
+        const auto pages = command.report()->pages();
+        QCOMPARE(printedNames(command).size(), 2500);
+        QCOMPARE(preview->pageLabel->text(), QString("Page 1 of %1").arg(pages->pageCount()));
+        QVERIFY(preview->nextButton->isEnabled());
+        QStringList wholeFirstPage;
+        for (const PlacedItem &item : pages->items(0))
+            wholeFirstPage << item.text;
+        QCOMPARE(wholeFirstPage, firstPage);
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath("contacts.pdf");
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+        int painted = 0;
+        QVERIFY(pages->writePdf(pdf, [&](int done) { painted = done; return done < 3; }).has_value());
+        QCOMPARE(painted, 3);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"contacts.pdf"});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
+
     void theCommandLinePrintsEveryCharacter()
     {
         const QList<Fields> contacts = {
