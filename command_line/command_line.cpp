@@ -16,6 +16,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"print", print, "zendrel print --pdf FILE [--book PATH]"},
+    {"import", importFiles, "zendrel import FILE... [--book PATH] [--on-existing skip|update|add]"},
+    {"export", exportContacts, "zendrel export FILE.vcf|FILE.csv [--book PATH] [--vcard 3.0|4.0]"},
 };
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+namespace store { class Connection; }
 
 namespace command_line {
 
@@ -16,5 +19,12 @@ int run(const QStringList &arguments);
 
 // One command per file; each takes the program's arguments.
 int print(const QStringList &arguments);
+int importFiles(const QStringList &arguments);
+int exportContacts(const QStringList &arguments);
+
+// The address book at `path` (the program's own when empty), opened as the
+// window opens it; null, with the reason on the standard error, when it
+// cannot be.
+std::unique_ptr<store::Connection> openBook(const QString &path);
 
 } // namespace command_line

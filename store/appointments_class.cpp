@@ -34,26 +34,35 @@ Connection &AppointmentsClass::cn()
 
 QString AppointmentsClass::databasePath() const { return databaseFile(folder_); }
 
-int AppointmentsClass::Conopen()
+void openBook(Connection &cn, const QString &path)
 {
-    lastErrorText_.clear();
-    if (cn().State() == adStateOpen)
-        cn().Close();
+    if (cn.State() == adStateOpen)
+        cn.Close();
     try {
         // A pipe or a device of that name would keep the start-up waiting.
-        const QFileInfo file(databasePath());
+        const QFileInfo file(path);
         if (!file.exists())
             throw StoreError(-1, "The file does not exist.");
         if (!file.isFile())
             throw StoreError(-1, "It is not an ordinary file.");
-        cn().Open(databasePath().toStdString());
-        if (auto problem = contacts::checkShape(cn().database()))
+        cn.Open(path.toStdString());
+        if (auto problem = contacts::checkShape(cn.database()))
             throw StoreError(-1, problem->toStdString());
         // One file at rest: the rollback journal, every write synced.
-        cn().database().exec("pragma journal_mode = delete; pragma synchronous = full");
-        contacts::makePlain(cn().database());
+        cn.database().exec("pragma journal_mode = delete; pragma synchronous = full");
+        contacts::makePlain(cn.database());
+    } catch (const StoreError &) {
+        cn.Close();
+        throw;
+    }
+}
+
+int AppointmentsClass::Conopen()
+{
+    lastErrorText_.clear();
+    try {
+        openBook(cn(), databasePath());
     } catch (const StoreError &e) {
-        cn().Close();
         lastErrorText_ = QString::fromStdString(e.what());
         return kGeneralFailure;
     }

@@ -15,6 +15,11 @@ inline constexpr char kDatabaseFileName[] = "Zendrel.mdb";
 // case; the plain name in that folder when there is none.
 QString databaseFile(const QString &folder);
 
+// Opens `cn` on the address book file at `path` as the program does: an
+// existing ordinary file holding the contact table, one file at rest, made
+// plain. Throws StoreError with the reason; `cn` is closed then.
+void openBook(Connection &cn, const QString &path);
+
 class AppointmentsClass {
 public:
     // The provider's general failure: the file is missing or cannot be opened.

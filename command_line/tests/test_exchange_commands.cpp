@@ -1,0 +1,121 @@
+// zendrel import and zendrel export, run as the real program over books in
+// a temporary folder.
+
+#include "tests/support/test_book.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run zendrel(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZENDREL), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestExchangeCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void importThenExportBothWaysGivesTheContactsBack();
+    void refusals_data();
+    void refusals();
+};
+
+void TestExchangeCommands::importThenExportBothWaysGivesTheContactsBack()
+{
+    testing::TestBook book(QStringLiteral("contacts.db"));
+    const QString dir = book.folder();
+    const QString vcf = write(dir + "/in.vcf",
+                              "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Łukasz;Anna\r\nTEL;HOME;VOICE:555-1\r\n"
+                              "ADR;WORK:;;Rue 1;Köln;;50667;DE\r\nEMAIL:anna@example.org\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bob\r\nNOTE:two\\nlines\r\nEND:VCARD\r\n");
+    const QString csv = write(dir + "/in.csv", "Name;City;Mobile\r\n\"Cara; \"\"C\"\"\";Oslo;555-3\r\n");
+
+    Run run = zendrel({"import", vcf, csv, "--book", book.path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("3 new, 0 names already stored\n3 added, 0 changed, 0 skipped.\n"));
+    QCOMPARE(book.count(), 3);
+
+    // Once more: the names are stored now, and skipped by default.
+    run = zendrel({"import", vcf, "--book", book.path()});
+    QCOMPARE(run.out, QStringLiteral("0 new, 2 names already stored\n0 added, 0 changed, 2 skipped.\n"));
+
+    // Each export read back into an empty book gives the same rows.
+    for (const QStringList &how : {QStringList{"out.vcf"}, QStringList{"out3.vcf", "--vcard", "3.0"}, QStringList{"out.csv"}}) {
+        const QString file = dir + u'/' + how[0];
+        run = zendrel(QStringList{"export", file, "--book", book.path()} + how.mid(1));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("3 contacts written to %1 as ").arg(file)), qPrintable(run.out));
+        testing::TestBook copy(QStringLiteral("copy.db"));
+        run = zendrel({"import", file, "--book", copy.path(), "--on-existing", "add"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(copy.dump(), book.dump());
+    }
+}
+
+void TestExchangeCommands::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // BOOK and DIR stand for the book and its folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no file can be read") << QStringList{"import", "DIR/missing.vcf", "--book", "BOOK"} << 1
+                                         << "No contacts could be read; the address book was not changed.";
+    QTest::newRow("a file without contacts") << QStringList{"import", "DIR/empty.csv", "--book", "BOOK"} << 1
+                                             << "No contacts could be read";
+    QTest::newRow("no such book") << QStringList{"import", "DIR/one.vcf", "--book", "DIR/none.db"} << 1
+                                  << "could not be opened: The file does not exist.";
+    QTest::newRow("export from no such book") << QStringList{"export", "DIR/out.vcf", "--book", "DIR/none.db"} << 1
+                                              << "could not be opened: The file does not exist.";
+    QTest::newRow("export to no such folder") << QStringList{"export", "DIR/no/out.vcf", "--book", "BOOK"} << 1
+                                              << "could not be written";
+    QTest::newRow("unknown choice") << QStringList{"import", "DIR/one.vcf", "--on-existing", "merge"} << 2
+                                    << "--on-existing takes skip, update or add.";
+    QTest::newRow("no file named") << QStringList{"import", "--book", "BOOK"} << 2 << "usage: zendrel import";
+    QTest::newRow("unknown format") << QStringList{"export", "DIR/out.txt", "--book", "BOOK"} << 2
+                                    << "usage: zendrel export";
+    QTest::newRow("unknown version") << QStringList{"export", "DIR/out.vcf", "--vcard", "2.1", "--book", "BOOK"} << 2
+                                     << "usage: zendrel export";
+}
+
+void TestExchangeCommands::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    testing::TestBook book;
+    book.addNamed("KEPT");
+    const QStringList before = book.dump();
+    write(book.folder() + "/empty.csv", "Name,City\r\n");
+    write(book.folder() + "/one.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:One\r\nEND:VCARD\r\n");
+    arguments.replaceInStrings(QStringLiteral("BOOK"), book.path());
+    arguments.replaceInStrings(QStringLiteral("DIR"), book.folder());
+
+    const Run run = zendrel(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(book.dump(), before);
+    QVERIFY(!QFile::exists(book.folder() + "/out.vcf"));
+}
+
+QTEST_GUILESS_MAIN(TestExchangeCommands)
+#include "test_exchange_commands.moc"
