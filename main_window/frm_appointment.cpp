@@ -1,6 +1,7 @@
 #include "main_window/frm_appointment.h"
 
 #include "backup/frm_backup.h"
+#include "exchange/exchange_window.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
 #include "main_window/name_choices.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+
+#include <tuple>
 
 
 using ui::placeTwips;
@@ -93,6 +96,7 @@ frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
 frm_appointment::~frm_appointment()
 {
     delete backupWindow_; // it works on this window's store
+    delete exchangeWindow_;
 }
 
 void frm_appointment::createControls()
@@ -117,6 +121,8 @@ void frm_appointment::createControls()
     cmd_report = button(Frame1, "cmd_report", tr("Print Zendrel"), 9360, 5250, 1635, 315);
     Backup = button(Frame1, "Backup", tr("Backup/Restore"), 9480, 3120, 1935, 375);
     Command2 = button(Frame1, "Command2", tr("Pay for it Now!"), 9480, 3720, 1935, 375);
+    cmdImport = button(Frame1, "cmdImport", tr("&Import..."), 9480, 4200, 1935, 375);
+    cmdExport = button(Frame1, "cmdExport", tr("Ex&port..."), 9480, 4680, 1935, 375);
     Cmd_Psave->setDefault(true);
 
     createList();
@@ -152,9 +158,11 @@ void frm_appointment::createControls()
     mnuDel = named(new QMenu(tr("Delet"), this), "mnuDel");
     named(mnuDel->addAction(tr("Edit")), "mnuEdit");
     named(mnuDel->addAction(tr("Delete")), "mnuDelt");
+    named(mnuDel->addAction(tr("&Import...")), "mnuImport");
+    named(mnuDel->addAction(tr("Ex&port...")), "mnuExport");
 
     ui::focusOrder(panel_->focusChain() + QList<QWidget *>{Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
-                                                             Backup, Command2});
+                                                             Backup, Command2, cmdImport, cmdExport});
 }
 
 void frm_appointment::createList()
@@ -205,6 +213,11 @@ void frm_appointment::createConnections()
             [this](const QPoint &pos) { mnuDel->popup(LV_Appoint->viewport()->mapToGlobal(pos)); });
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
     connect(mnuDel->actions().at(1), &QAction::triggered, this, &frm_appointment::delete_fun);
+    for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
+        connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });
+        connect(mnuDel->findChild<QAction *>(QLatin1String(entry)), &QAction::triggered, this,
+                [this, import] { openExchange(import); });
+    }
 
     // Enter anywhere in the window presses Save; the home page link and the
     // list's empty area take their clicks here too.
@@ -517,6 +530,20 @@ void frm_appointment::Backup_Click()
     backupWindow_->show();
     backupWindow_->raise();
     backupWindow_->activateWindow();
+}
+
+exchange::ExchangeWindow *frm_appointment::exchangeWindow() const { return exchangeWindow_; }
+
+void frm_appointment::openExchange(bool import)
+{
+    // The book's reset after an import refills the list and the name choices.
+    if (!exchangeWindow_)
+        exchangeWindow_ = new exchange::ExchangeWindow(*book_);
+    exchangeWindow_->show();
+    exchangeWindow_->raise();
+    exchangeWindow_->activateWindow();
+    if (import)
+        exchangeWindow_->chooseImportFile();
 }
 
 void frm_appointment::cmd_report_Click()

@@ -21,6 +21,7 @@ class ContactListModel;
 class EntryPanel;
 class NameChoices;
 class frm_backup;
+namespace exchange { class ExchangeWindow; }
 namespace report { class PrintCommand; }
 namespace store { class ContactBook; }
 namespace ui { class ProgressPulse; }
@@ -46,6 +47,7 @@ public:
     ContactListModel *listModel() const { return list_; }
     ui::ProgressPulse *pulse() const { return pulse_; }
     frm_backup *backupWindow() const;
+    exchange::ExchangeWindow *exchangeWindow() const;
     report::PrintCommand *printCommand() const { return print_.get(); }
 
     // Offers the names of the list's last fill and puts "Add New" in the box.
@@ -80,6 +82,8 @@ private:
     void cmd_report_Click();
     void Label6_Click();
     void Command2_Click();
+    // The import and export window, asking for a file to import when `import`.
+    void openExchange(bool import);
     void showRowChange(int64_t rowid);
     void selectFirstAdded();
     // The selected row as the list shows it; nothing when none is selected.
@@ -96,8 +100,10 @@ private:
     ui::ProgressPulse *pulse_;
     QTreeView *LV_Appoint;
     QPushButton *Cmd_Psave, *Command1, *cmdRefrsh, *cmd_report, *Backup, *Command2;
+    QPushButton *cmdImport, *cmdExport;
     QLabel *Label2, *Label5, *Label6, *Image2;
     QMenu *mnuDel;
     QPointer<frm_backup> backupWindow_;
+    QPointer<exchange::ExchangeWindow> exchangeWindow_;
     std::unique_ptr<report::PrintCommand> print_;
 };
