@@ -2,6 +2,7 @@
 
 #include "store/contact_table.h"
 #include "store/database_copy.h"
+#include "store/sync_state.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -312,6 +313,7 @@ QString ContactBook::remove(const Contact &shown)
         Statement remove(db_, "delete from zendrel where rowid = ?1");
         remove.bind(1, shown.id);
         remove.step();
+        noteRemoved(db_, shown.id);
         transaction.commit();
         return now->text(Field::name);
     });
