@@ -44,6 +44,98 @@ const std::array<const char *, 8> kInfo = {"", "Met at the conference", "Prefers
                                            "Supplier: invoices monthly", "Neighbour, has the spare key",
                                            "Dentist. Ask for the morning slot"};
 
+// Real names, by script: given names, the middle part (initials, or the
+// middle names of family-first names) and family names.
+struct Script {
+    std::vector<const char *> given, middle, family;
+    bool familyFirst; // and written without spaces where `joiner` is empty
+    const char *joiner;
+};
+
+const Script &plainLatin()
+{
+    static const Script s{{"James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael", "Linda", "David",
+                           "Elizabeth", "William", "Barbara", "Richard", "Susan", "Joseph", "Jessica", "Thomas",
+                           "Sarah", "Charles", "Karen", "Priya", "Wei", "Yuki", "Olumide", "Fatima", "Dmitri",
+                           "Hannah", "Oliver", "Amelia", "Noah", "Grace", "Liam", "Aisha", "Mateo", "Ingrid", "Kofi",
+                           "Leila", "Ravi", "Sven", "Tamar"},
+                          {"A.", "B.", "C.", "D.", "E.", "F.", "G.", "H.", "J.", "K.", "L.", "M.", "N.", "P.", "R.",
+                           "S.", "T.", "W."},
+                          {"Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis", "Wilson",
+                           "Anderson", "Taylor", "Moore", "Jackson", "Martin", "Lee", "Thompson", "White", "Harris",
+                           "Clark", "Lewis", "Robinson", "Walker", "Young", "Allen", "King", "Wright", "Scott", "Hill",
+                           "Nakamura", "Okafor", "Rossi", "Bianchi", "Novak", "Kaya", "Murphy", "Kelly", "Byrne",
+                           "Walsh", "O'Brien", "Van der Berg", "MacLeod", "Fitzgerald", "Lindqvist", "Haddad",
+                           "Mensah", "Petrov", "Sato", "Chen", "Singh", "Das"},
+                          false, " "};
+    return s;
+}
+
+const Script &accentedLatin()
+{
+    static const Script s{{"José", "Zoë", "Ángel", "Émile", "Søren", "Łukasz", "Chloé", "Jürgen", "Inés", "François",
+                           "Siobhán", "Björn", "Hélène", "Agnès", "Benoît", "Çağla", "Dóra", "Eléonore", "Göran",
+                           "Håkon", "Íñigo", "Jérôme", "Kärt", "Léa", "Márta", "Núria", "Òscar", "Pál", "Réka",
+                           "Šárka", "Tomáš", "Ümit", "Žofia", "Ævar", "Øystein", "Renée", "Anaïs", "Zoltán",
+                           "Dagný", "Maël"},
+                          {"A.", "B.", "Č.", "D.", "É.", "F.", "G.", "H.", "J.", "K.", "L.", "M.", "Ñ.", "Ó.", "R.",
+                           "Š.", "T.", "Ž."},
+                          {"Müller", "Øster", "Núñez", "Dvořák", "Kowalczyk", "Lefèvre", "Gómez", "Schäfer", "Åberg",
+                           "Fernández", "Horváth", "Çelik", "Şahin", "Jovanović", "Nowakowski", "Brontë", "Grönholm",
+                           "Sørensen", "Þórsson", "Ibáñez", "Peña", "Mäkinen", "Łęcka", "Öztürk", "Kovačević",
+                           "Dubé", "Côté", "Bélanger", "Gagné", "Lévesque", "Bouchard-Hébert", "Strauß", "Weiß",
+                           "Köhler", "Krüger", "Ferrão", "Gonçalves", "Magalhães", "Dùbhghlas", "Ó Súilleabháin",
+                           "Mañas", "Vázquez", "Żelazny", "Świątek", "Dąbrowski", "Nykänen", "Ångström", "Ærbø",
+                           "Velázquez", "Müller-Lüdenscheidt"},
+                          false, " "};
+    return s;
+}
+
+const Script &cyrillic()
+{
+    static const Script s{{"Александр", "Мария", "Дмитрий", "Ольга", "Сергей", "Анна", "Иван", "Екатерина",
+                           "Николай", "Татьяна", "Юрий", "Светлана", "Андрей", "Наталья", "Алексей", "Ёлка"},
+                          {"А.", "Б.", "В.", "Г.", "Д.", "Е.", "Ж.", "И.", "К.", "Л.", "М.", "Н.", "О.", "П.", "С."},
+                          {"Иванов", "Смирнова", "Кузнецов", "Попова", "Соколов", "Лебедева", "Новиков", "Морозова",
+                           "Петров", "Волкова", "Фёдоров", "Ёлкина", "Шевченко", "Ковальчук", "Бондаренко",
+                           "Ткаченко", "Яковлев", "Щербакова", "Жуков", "Ющенко"},
+                          false, " "};
+    return s;
+}
+
+const Script &greek()
+{
+    static const Script s{{"Γιώργος", "Μαρία", "Νίκος", "Ελένη", "Κώστας", "Αικατερίνη", "Δημήτρης", "Σοφία",
+                           "Γιάννης", "Ευαγγελία", "Παναγιώτης", "Χριστίνα"},
+                          {"Α.", "Β.", "Γ.", "Δ.", "Ε.", "Θ.", "Κ.", "Λ.", "Μ.", "Ν.", "Π.", "Σ."},
+                          {"Παπαδόπουλος", "Οικονόμου", "Γεωργίου", "Νικολάου", "Καραγιάννης", "Βλάχου",
+                           "Αθανασίου", "Μακρή", "Ζαχαρίου", "Ψαρράς", "Ξενάκης", "Χατζηδάκη"},
+                          false, " "};
+    return s;
+}
+
+const Script &vietnamese()
+{
+    static const Script s{{"Anh", "Bảo", "Châu", "Dũng", "Giang", "Hương", "Khoa", "Linh", "Phương", "Quân", "Thảo",
+                           "Tuấn", "Việt", "Yến", "Hải", "Nhung", "Đạt", "Trâm", "Lộc", "Mỹ"},
+                          {"Văn", "Thị", "Hữu", "Đức", "Minh", "Ngọc", "Thanh", "Quốc", "Gia", "Xuân"},
+                          {"Nguyễn", "Trần", "Lê", "Phạm", "Hoàng", "Huỳnh", "Phan", "Vũ", "Võ", "Đặng", "Bùi",
+                           "Đỗ", "Hồ", "Ngô", "Dương", "Lý"},
+                          true, " "};
+    return s;
+}
+
+const Script &eastAsian()
+{
+    static const Script s{{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "涛", "明", "超",
+                           "太郎", "花子", "翔", "陽菜", "蓮", "結衣", "민준", "서연", "지우", "하은"},
+                          {"", "小", "文", "志", "建", "国", "美", "子"},
+                          {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "佐藤", "鈴木", "高橋",
+                           "田中", "渡辺", "伊藤", "김", "이", "박", "최", "정"},
+                          true, ""};
+    return s;
+}
+
 // A small fixed generator, the same sequence on every platform.
 struct Random {
     uint64_t state;
@@ -83,10 +175,45 @@ std::string lowerAscii(std::string s)
 
 } // namespace
 
-SyntheticNames::SyntheticNames(int64_t rows) : count_(std::max<int64_t>(1, rows / 9)) {}
+SyntheticNames::SyntheticNames(int64_t rows, NameKind kind)
+    : count_(kind == NameKind::Real ? std::max<int64_t>(1, rows * 6) : std::max<int64_t>(1, rows / 9)), kind_(kind)
+{
+}
+
+std::string SyntheticNames::realName(int64_t k) const
+{
+    // The script is drawn; the parts spell k out, so that names of one
+    // script repeat only past all the ways of putting its parts together.
+    Random random{uint64_t(k)};
+    const uint64_t draw = random.below(100);
+    const Script &script = draw < 37   ? plainLatin()
+                           : draw < 85 ? accentedLatin()
+                           : draw < 90 ? cyrillic()
+                           : draw < 93 ? greek()
+                           : draw < 97 ? vietnamese()
+                                       : eastAsian();
+    auto part = [&](const std::vector<const char *> &list) {
+        const char *p = list[size_t(k % int64_t(list.size()))];
+        k /= int64_t(list.size());
+        return std::string(p);
+    };
+    const std::string given = part(script.given), middle = part(script.middle), family = part(script.family);
+    const std::string j = script.joiner;
+    if (script.familyFirst) {
+        const std::string name = family + j + (middle.empty() ? "" : middle + j) + given;
+        return k > 0 ? name + ' ' + std::to_string(k + 1) : name;
+    }
+    // A second family name where the first ones run out, as with "Smith-Jones".
+    const int64_t second = k % int64_t(script.family.size() + 1);
+    k /= int64_t(script.family.size() + 1);
+    const std::string name = given + ' ' + middle + ' ' + family + (second ? "-" + std::string(script.family[size_t(second - 1)]) : "");
+    return name + (k < int64_t(kSuffix.size()) ? kSuffix[size_t(k)] : " " + std::to_string(k));
+}
 
 std::string SyntheticNames::name(int64_t k) const
 {
+    if (kind_ == NameKind::Real)
+        return realName(k);
     const int64_t firsts = kFirst.size(), initials = 26, lasts = kLast.size();
     const int64_t combos = firsts * initials * lasts;
     std::string name = std::string(kFirst[k % firsts]) + ' ' + char('A' + (k / firsts) % initials) + ". " +
@@ -97,7 +224,7 @@ std::string SyntheticNames::name(int64_t k) const
     return k % 10 == 7 ? lowerAscii(name) : name;
 }
 
-BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed)
+BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed, NameKind kind)
 {
     using namespace store::contacts;
     store::createDatabase(path, schemaText());
@@ -106,7 +233,7 @@ BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed
     store::Statement insert(db, insertStatement());
     store::Transaction transaction(db);
 
-    SyntheticNames synthetic(rows);
+    SyntheticNames synthetic(rows, kind);
     std::vector<bool> used(size_t(synthetic.count()), false);
     Random random{seed};
     BookShape shape;

@@ -1,17 +1,17 @@
 // Measures Zendrel over address books of synthetic contacts and prints the
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
-//   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6]
+//   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
 
 #include "bench/figures.h"
 #include "bench/measuring_sticks.h"
+#include "bench/scale_figures.h"
 #include "bench/synthetic_book.h"
 
 #include "main_window/contact_list_model.h"
 #include "main_window/frm_appointment.h"
 #include "report/data_environment.h"
 #include "report/namewise_rep.h"
-#include "report/print_command.h"
 #include "store/contact_book.h"
 #include "store/contact_listing.h"
 #include "store/contact_table.h"
@@ -43,19 +43,21 @@ using bench::Figures;
 using bench::seconds;
 using bench::Unit;
 
-// The report is measured up to this many contacts: a printed list of a
-// million contacts is some 140,000 pages.
+// The report is written whole up to this many contacts: a printed list of
+// a million contacts is some 140,000 pages. Its first page is measured at
+// every size.
 constexpr int64_t kLargestReport = 100'000;
 
 struct Options {
     std::vector<int64_t> sizes = {1'000, 10'000, 100'000, 1'000'000};
     int runs = 5;
     uint64_t seed = 6;
+    std::vector<bench::NameKind> books = {bench::NameKind::Repeated, bench::NameKind::Real};
 };
 
 [[noreturn]] void usage(const char *problem)
 {
-    std::fprintf(stderr, "%s\nusage: zendrel_bench [--sizes N,N,...] [--runs R] [--seed S]\n", problem);
+    std::fprintf(stderr, "%s\nusage: zendrel_bench [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real]\n", problem);
     std::exit(2);
 }
 
@@ -82,6 +84,13 @@ Options parse(const QStringList &arguments)
             options.runs = value.toInt(&ok);
             if (!ok || options.runs < 1)
                 usage("--runs takes a whole number, at least 1.");
+        } else if (option == "--books") {
+            options.books.clear();
+            for (const QString &book : value.split(','))
+                if (book == "repeated" || book == "real")
+                    options.books.push_back(book == "real" ? bench::NameKind::Real : bench::NameKind::Repeated);
+                else
+                    usage("--books takes repeated, real or both, separated by a comma.");
         } else if (option == "--seed") {
             options.seed = value.toULongLong(&ok);
             if (!ok)
@@ -152,6 +161,7 @@ void saveContact(frm_appointment &w, const QString &name, const QString &city)
 // the run may change.
 void measureWindow(const QString &folder, int64_t contacts, int run, Figures &figures)
 {
+    const int64_t before = bench::residentBytes();
     std::unique_ptr<frm_appointment> window;
     figures.add("start-up: window made, load(), shown", Unit::Seconds, seconds([&] {
                     window = std::make_unique<frm_appointment>(folder);
@@ -178,6 +188,9 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     // Read in the background after start-up; waited for here.
     figures.add("name index: read after start-up, waited for", Unit::Seconds,
                 seconds([&] { w.book().findByName(QStringLiteral("no such name")); }));
+    figures.add("memory: resident growth, window started (list, name choices, name index)", Unit::BytesPerContact,
+                double(bench::residentBytes() - before) / double(contacts));
+    bench::measureNamePopup(w, figures);
 
     figures.add("Save of a new contact, list updated", Unit::Seconds, seconds([&] {
                     saveContact(w, QStringLiteral("Bench New Contact %1").arg(run), QStringLiteral("Zürich"));
@@ -185,8 +198,8 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     expectRows(w, ++rows, "Save of a new contact");
 
     // An existing name typed in lower case changes its first row.
-    const bench::SyntheticNames names(contacts);
-    const QString known = QString::fromStdString(names.name(names.count() / 2)).toLower();
+    auto listedName = [&](int64_t row) { return w.listModel()->shown(int(row))[store::Field::name]->toLower(); };
+    const QString known = listedName(rows / 2);
     figures.add("Save of a changed contact, list updated", Unit::Seconds,
                 seconds([&] { saveContact(w, known, QStringLiteral("Changed City %1").arg(run)); }));
     expectRows(w, rows, "Save of a changed contact");
@@ -198,12 +211,13 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
 
     // Many lookups of names spread over the book, as typed: mixed case.
     constexpr int kLookups = 500;
+    QStringList typed;
+    for (int i = 0; i < kLookups; ++i)
+        typed << listedName((int64_t(i) * 7919 + run) % rows);
     int found = 0;
     const double lookups = seconds([&] {
-        for (int i = 0; i < kLookups; ++i) {
-            const int64_t k = (int64_t(i) * 7919 + run) % names.count();
-            found += w.book().findByName(QString::fromStdString(names.name(k)).toLower()) ? 1 : 0;
-        }
+        for (const QString &name : typed)
+            found += w.book().findByName(name) ? 1 : 0;
     });
     figures.add("name lookup: findByName, each", Unit::Seconds, lookups / kLookups);
     if (found < kLookups * 9 / 10)
@@ -215,22 +229,10 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     figures.add("name choices: patieName()", Unit::Seconds, seconds([&] { w.patieName(); }), "select distinct");
 }
 
-// One run of the report's figures: the press of "Print Zendrel" until the
-// preview shows its first page, the layout alone, and the whole report
+// One run of the report's figures: the layout alone, and the whole report
 // rendered to a PDF file with the memory that takes.
 void measureReport(const QString &folder, Figures &figures)
 {
-    {
-        frm_appointment w(folder);
-        if (!w.load())
-            throw store::StoreError(-1, "The window could not open the address book.");
-        figures.add("report: press until the preview shows page 1", Unit::Seconds, seconds([&] {
-                        control<QPushButton>(w, "cmd_report")->click();
-                        QApplication::processEvents();
-                    }));
-        if (!w.printCommand()->preview() || !w.printCommand()->preview()->isVisible())
-            std::fprintf(stderr, "warning: the report preview did not open\n");
-    }
     report::DataEnvironment1 data(folder);
     report::Namewise_rep report(data);
     figures.add("report: rows read and laid out (Refresh)", Unit::Seconds, seconds([&] { report.Refresh(); }));
@@ -249,7 +251,7 @@ void measureReport(const QString &folder, Figures &figures)
 }
 
 // Makes the book for one size once, then measures it `runs` times.
-void measureSize(const QString &scratch, int64_t contacts, const Options &options)
+void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind, const Options &options)
 {
     const std::string pristine = QDir(scratch).filePath(QStringLiteral("book-%1.mdb").arg(contacts)).toStdString();
     const QString folder = QDir(scratch).filePath(QStringLiteral("work-%1").arg(contacts));
@@ -257,9 +259,10 @@ void measureSize(const QString &scratch, int64_t contacts, const Options &option
     const std::string working = QDir(folder).filePath(store::kDatabaseFileName).toStdString();
 
     bench::BookShape shape;
-    const double made = seconds([&] { shape = bench::makeSyntheticBook(pristine, contacts, options.seed); });
-    std::printf("# %lld contacts: made in %.1f s, %lld distinct names, %.0f bytes a row, file %.1f MB\n",
-                (long long)contacts, made, (long long)shape.distinctNames, shape.bytesPerRow,
+    const double made = seconds([&] { shape = bench::makeSyntheticBook(pristine, contacts, options.seed, kind); });
+    std::printf("# %lld contacts, %s names: made in %.1f s, %lld distinct names, %.0f bytes a row, file %.1f MB\n",
+                (long long)contacts, kind == bench::NameKind::Real ? "real" : "repeated", made,
+                (long long)shape.distinctNames, shape.bytesPerRow,
                 double(std::filesystem::file_size(pristine)) / 1e6);
     std::fflush(stdout);
 
@@ -277,6 +280,8 @@ void measureSize(const QString &scratch, int64_t contacts, const Options &option
         }
         measureListMemory(pristine, contacts, figures);
         measureWindow(folder, contacts, run, figures);
+        bench::measureProcessStart(folder, figures);
+        bench::measureReportPress(folder, figures);
         if (contacts <= kLargestReport)
             measureReport(folder, figures);
     }
@@ -312,7 +317,8 @@ int main(int argc, char **argv)
     std::printf("# floor: rowid and the 7 listed columns stepped through the SQLite C API, nothing copied\n");
     try {
         for (int64_t contacts : options.sizes)
-            measureSize(scratch.path(), contacts, options);
+            for (bench::NameKind kind : options.books)
+                measureSize(scratch.path(), contacts, kind, options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "The benchmark stopped: %s\n", e.what());
         return 1;

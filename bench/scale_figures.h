@@ -1,0 +1,25 @@
+#pragma once
+// Figures of a large address book beyond the list: the name box's popup,
+// the report's first page and the window's steps while the rest is laid
+// out, and the whole process's start to its window beside an empty Qt
+// window's.
+
+#include "bench/figures.h"
+
+#include <QString>
+
+class frm_appointment;
+
+namespace bench {
+
+// Opens and closes the name box's popup over every distinct name.
+void measureNamePopup(frm_appointment &w, Figures &figures);
+// Presses "Print Zendrel" in a window over the book in `folder`: until the
+// preview shows page 1, then until the whole report is laid out, with the
+// longest step of the window's event loop meanwhile.
+void measureReportPress(const QString &folder, Figures &figures);
+// Starts zendrel_start as a process of its own, to an empty Qt window and
+// to Zendrel's window over the book in `folder`.
+void measureProcessStart(const QString &folder, Figures &figures);
+
+} // namespace bench
