@@ -28,7 +28,7 @@ QString labelled(const QString &label, const QString &kind)
 
 class Fitter {
 public:
-    Fitter(const Card &card, QStringList &notes) : card_(card), notes_(notes)
+    Fitter(const Card &card, QStringList &notes, Extras extras) : card_(card), notes_(notes), mode_(extras)
     {
         for (auto &value : contact_.values)
             value = QString();
@@ -55,7 +55,7 @@ public:
 
     void extra(const QString &label, const QString &value)
     {
-        if (!value.isEmpty())
+        if (!value.isEmpty() && mode_ == Extras::intoInfo)
             extras_ << label + QStringLiteral(": ") + value;
     }
 
@@ -80,6 +80,7 @@ private:
     const Card &card_;
     QStringList &notes_;
     QStringList extras_;
+    const Extras mode_;
     store::Contact contact_;
 };
 
@@ -167,9 +168,9 @@ QString phoneKind(const QString &typeText)
 
 int fieldLimit(store::Field field) { return kLimits[int(field)]; }
 
-store::Contact fit(const Card &card, QStringList &notes)
+store::Contact fit(const Card &card, QStringList &notes, Extras extras)
 {
-    Fitter fitter(card, notes);
+    Fitter fitter(card, notes, extras);
     fitter.offer(Field::name, card.name.trimmed());
     if (card.name.trimmed().isEmpty())
         notes << QStringLiteral("%1: no name was found; the contact was kept without one").arg(card.where);

@@ -47,9 +47,14 @@ struct Imported {
 // one, or another word (fax, pager) for one with no column of its own.
 QString phoneKind(const QString &typeText);
 
+// Where what has no column of its own goes: into the additional
+// information (an import), or nowhere, as it stays in the card it came from
+// (a card kept on a contacts server).
+enum class Extras { intoInfo, leftInCard };
+
 // Fills every one of the fourteen fields (empty text where the card says
 // nothing); appends to `notes` what was cut or did not fit.
-store::Contact fit(const Card &card, QStringList &notes);
+store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras::intoInfo);
 
 // The longest text each field holds, in characters.
 int fieldLimit(store::Field field);

@@ -13,7 +13,7 @@ namespace interop {
 
 // Every card in the bytes. A damaged card is skipped and told by its line
 // number; the cards around it are read.
-Imported readVCards(QByteArrayView data);
+Imported readVCards(QByteArrayView data, Extras extras = Extras::intoInfo);
 
 enum class VCardVersion { v3, v4 };
 

@@ -393,7 +393,7 @@ private:
 
 } // namespace
 
-Imported readVCards(QByteArrayView data)
+Imported readVCards(QByteArrayView data, Extras extras)
 {
     QByteArray converted;
     const QByteArrayView bytes = withoutByteOrderMark(data, converted);
@@ -430,7 +430,7 @@ Imported readVCards(QByteArrayView data)
         }
         if (isProperty && same(p.name, "END")) {
             if (!damaged)
-                read.contacts.push_back(fit(card->finish(), read.notes));
+                read.contacts.push_back(fit(card->finish(), read.notes, extras));
             card.reset();
             continue;
         }

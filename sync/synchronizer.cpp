@@ -1,0 +1,452 @@
+#include "sync/synchronizer.h"
+
+#include "store/contact_book.h"
+#include "store/sync_state.h"
+#include "sync/server_card.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace carddav {
+namespace {
+
+using store::Contact;
+using store::Field;
+using store::SyncedCard;
+using store::SyncState;
+
+// Cards sent between two writes of what was sent: a sync cut off between
+// two writes sends those again, and the server answers that it has them.
+constexpr size_t kLinkEvery = 50;
+
+const char *const kLabels[store::kFieldCount] = {
+    "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country", "Home phone",
+    "Work phone", "Mobile", "E-mail", "Web site", "Additional info", "Updated"};
+
+// The three-way merge of a contact changed on both sides since `base`:
+// false when both changed one field to different values.
+bool mergeFields(const Contact &base, const Contact &here, const Contact &there, Contact &merged)
+{
+    merged = here;
+    for (int f = 0; f < store::kFieldCount; ++f) {
+        const QString b = base.values[size_t(f)].value_or(QString()), h = here.text(Field(f)),
+                      t = there.text(Field(f));
+        if (t == b || t == h)
+            continue; // changed here only, or alike
+        if (h == b)
+            merged.values[size_t(f)] = t; // changed there only
+        else if (Field(f) == Field::updated)
+            merged.values[size_t(f)] = std::max(h, t);
+        else
+            return false;
+    }
+    return true;
+}
+
+// The server's version of a contact both sides changed, kept beside ours.
+Contact serverCopy(Contact there)
+{
+    const QString note = QStringLiteral("Kept by sync: this is the server's version of a contact that was changed "
+                                        "here and on the server at the same time; the other version is kept too.");
+    const QString info = there.text(Field::addlInfo);
+    there[Field::addlInfo] = info.isEmpty() ? note : note + QLatin1Char('\n') + info;
+    there.id = 0;
+    return there;
+}
+
+// A contact of ours met on the server at its first sync: what only the
+// server's card says is added; where both say different things ours stays
+// and the server's is noted in the additional information.
+Contact joined(const Contact &here, const Contact &there)
+{
+    Contact j = here;
+    QStringList noted;
+    for (int f = 0; f < store::kFieldCount; ++f) {
+        const Field field = Field(f);
+        const QString h = here.text(field), t = there.text(field);
+        if (t.isEmpty() || t == h)
+            continue;
+        if (h.isEmpty())
+            j[field] = t;
+        else if (field == Field::updated)
+            j[field] = std::max(h, t);
+        else if (field == Field::addlInfo)
+            noted << t;
+        else
+            noted << QStringLiteral("%1 on the server: %2").arg(QLatin1String(kLabels[f]), t);
+    }
+    if (!noted.isEmpty())
+        j[Field::addlInfo] = (QStringList{j.text(Field::addlInfo)} + noted).join(QLatin1Char('\n')).trimmed();
+    return j;
+}
+
+// The file name of a new card on the server, from its UID.
+QString fileName(const QString &uid)
+{
+    QString name = uid;
+    name.remove(QLatin1String("urn:uuid:"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(name)) + QStringLiteral(".vcf");
+}
+
+class Run {
+public:
+    Run(store::ContactBook &book, CardDavClient &client, const QUrl &collection, SyncState &state,
+        const Progress &progress)
+        : book_(book), client_(client), collection_(collection), state_(state), progress_(progress)
+    {
+        for (const Contact &c : book_.all())
+            contacts_.insert(c.id, store::asStored(c));
+        for (const SyncedCard &card : state_.cards()) {
+            cards_.insert(card.href, card);
+            byUid_.insert(card.uid, card.href);
+            if (card.contactId)
+                hrefOf_.insert(card.contactId, card.href);
+        }
+        for (const store::Tombstone &t : state_.tombstones())
+            tombstones_.insert(t.href, t.etag);
+    }
+
+    Result run(const Listing &listing)
+    {
+        // What the server changed and removed.
+        QStringList removed = listing.removed, wanted;
+        QSet<QString> listed;
+        for (const CardRef &ref : listing.cards) {
+            listed.insert(ref.href);
+            const auto known = cards_.constFind(ref.href);
+            const bool asSeen = known != cards_.cend() ? known->etag == ref.etag
+                                                       : tombstones_.value(ref.href, QStringLiteral("-")) == ref.etag;
+            if (!asSeen || ref.etag.isEmpty())
+                wanted << ref.href;
+        }
+        if (listing.full)
+            for (const SyncedCard &card : std::as_const(cards_))
+                if (!listed.contains(card.href) && !card.etag.isEmpty())
+                    removed << card.href;
+        total_ = int(wanted.size()) + localSteps();
+
+        for (const Contact &c : std::as_const(contacts_))
+            if (!hrefOf_.contains(c.id))
+                unpaired_.insert(store::nameKey(c.text(Field::name)), c.id);
+        for (qsizetype from = 0; from < wanted.size(); from += CardDavClient::kBatch) {
+            std::vector<std::pair<Contact, SyncedCard>> writes;
+            for (const FetchedCard &card : client_.fetch(collection_, wanted.mid(from, CardDavClient::kBatch)))
+                takeServerCard(card, writes);
+            write(writes);
+            tick(int(std::min<qsizetype>(CardDavClient::kBatch, wanted.size() - from)));
+        }
+        for (const QString &href : std::as_const(removed))
+            takeRemoval(href);
+
+        // What changed here.
+        try {
+            sendDeletes();
+            const QList<int64_t> ids = contacts_.keys();
+            for (int64_t id : ids)
+                if (hrefOf_.contains(id) && store::fieldsHash(contacts_[id]) != cards_[hrefOf_[id]].hash)
+                    sendChange(id, true);
+            for (int64_t id : ids)
+                if (contacts_.contains(id) && !hrefOf_.contains(id))
+                    sendNew(id);
+        } catch (...) {
+            flush();
+            throw;
+        }
+        flush();
+        return result_;
+    }
+
+private:
+    int localSteps() const
+    {
+        int steps = int(state_.tombstones().size());
+        for (const SyncedCard &card : std::as_const(cards_))
+            if (!card.contactId || !contacts_.contains(card.contactId) ||
+                store::fieldsHash(contacts_[card.contactId]) != card.hash)
+                ++steps;
+        for (const Contact &c : std::as_const(contacts_))
+            steps += hrefOf_.contains(c.id) ? 0 : 1;
+        return steps;
+    }
+
+    void tick(int steps = 1)
+    {
+        done_ += steps;
+        if (progress_)
+            progress_(std::min(done_, total_), total_);
+    }
+
+    bool changedHere(const SyncedCard &card) const
+    {
+        return store::fieldsHash(contacts_.value(card.contactId)) != card.hash;
+    }
+
+    // Decides what a card changed or added on the server does here.
+    void takeServerCard(const FetchedCard &fetched, std::vector<std::pair<Contact, SyncedCard>> &writes)
+    {
+        Contact there = contactOf(fetched.card);
+        SyncedCard fresh{fetched.ref.href, uidOf(fetched.card), fetched.ref.etag, fetched.card, {}, 0};
+        std::optional<SyncedCard> row;
+        if (cards_.contains(fresh.href))
+            row = cards_.value(fresh.href);
+        if (const QString known = byUid_.value(fresh.uid); !row && !fresh.uid.isEmpty() && cards_.contains(known))
+            row = cards_.value(known); // the same card under another address
+        if (row && row->href != fresh.href) {
+            state_.unlink(row->href);
+            forget(row->href);
+        }
+        if (!row && tombstones_.contains(fresh.href)) {
+            // Deleted here and changed there: kept.
+            state_.dropTombstone(fresh.href);
+            tombstones_.remove(fresh.href);
+            writes.push_back({there, fresh});
+            ++result_.addedHere;
+            ++result_.conflicts;
+            return;
+        }
+        if (row && row->contactId && contacts_.contains(row->contactId)) {
+            const Contact here = contacts_[row->contactId];
+            there.id = here.id;
+            if (!changedHere(*row)) {
+                writes.push_back({there, fresh});
+                ++result_.changedHere;
+                return;
+            }
+            fresh.hash = store::fieldsHash(there); // what is ours goes to the server next
+            Contact merged;
+            if (mergeFields(contactOf(row->card), here, there, merged)) {
+                writes.push_back({merged, fresh});
+                result_.changedHere += merged != here;
+            } else {
+                writes.push_back({here, fresh});
+                writes.push_back({serverCopy(there), {}});
+                ++result_.addedHere;
+                ++result_.conflicts;
+            }
+            return;
+        }
+        if (row) {
+            // Deleted here by another program, and changed there: kept.
+            writes.push_back({there, fresh});
+            ++result_.addedHere;
+            ++result_.conflicts;
+            return;
+        }
+        if (const auto pair = unpaired_.find(store::nameKey(there.text(Field::name))); pair != unpaired_.end()) {
+            const Contact here = contacts_[pair.value()];
+            unpaired_.erase(pair);
+            Contact both = joined(here, there);
+            both.id = here.id;
+            fresh.hash = store::fieldsHash(there);
+            writes.push_back({both, fresh});
+            result_.changedHere += both != here;
+            return;
+        }
+        there.id = 0;
+        writes.push_back({there, fresh});
+        ++result_.addedHere;
+    }
+
+    // Writes contacts and cards in one transaction and keeps the picture of both up to date.
+    void write(std::vector<std::pair<Contact, SyncedCard>> &writes)
+    {
+        const std::vector<int64_t> ids = state_.keep(writes);
+        for (size_t i = 0; i < writes.size(); ++i) {
+            auto &[contact, card] = writes[i];
+            contact = store::asStored(contact);
+            contact.id = ids[i];
+            contacts_.insert(ids[i], contact);
+            if (card.href.isEmpty())
+                continue;
+            card.contactId = ids[i];
+            if (card.hash.isEmpty())
+                card.hash = store::fieldsHash(contact);
+            cards_.insert(card.href, card);
+            byUid_.insert(card.uid, card.href);
+            hrefOf_.insert(ids[i], card.href);
+        }
+    }
+
+    void takeRemoval(const QString &href)
+    {
+        const auto row = cards_.constFind(href);
+        if (row == cards_.cend()) {
+            state_.dropTombstone(href);
+            return;
+        }
+        const int64_t id = row->contactId;
+        if (id && contacts_.contains(id) && changedHere(*row)) {
+            state_.unlink(href); // changed here: kept, and sent again as a new card
+            ++result_.conflicts;
+        } else if (id && contacts_.contains(id)) {
+            state_.removeWithCard(href, id);
+            contacts_.remove(id);
+            ++result_.deletedHere;
+        } else {
+            state_.removeWithCard(href, 0);
+        }
+        forget(href);
+    }
+
+    // The card is no longer paired with a contact here.
+    void forget(const QString &href)
+    {
+        hrefOf_.remove(cards_.value(href).contactId);
+        cards_.remove(href);
+    }
+
+    void sendDeletes()
+    {
+        std::vector<store::Tombstone> gone = state_.tombstones();
+        // Contacts another program deleted here leave no tombstone, only their card.
+        for (const SyncedCard &card : std::as_const(cards_))
+            if (card.contactId && !contacts_.contains(card.contactId))
+                gone.push_back({card.href, card.etag});
+        for (const store::Tombstone &t : gone) {
+            // Changed there meanwhile: the next sync brings it back.
+            if (client_.remove(collection_, t.href, t.etag) == CardDavClient::Outcome::done)
+                ++result_.deletedThere;
+            state_.removeWithCard(t.href, 0);
+            forget(t.href);
+            tick();
+        }
+    }
+
+    // Sends a contact changed here over its card, while the card is as last
+    // seen; a card changed there meanwhile is fetched, merged, and sent once more.
+    void sendChange(int64_t id, bool again)
+    {
+        const SyncedCard card = cards_[hrefOf_[id]];
+        const Contact &here = contacts_[id];
+        const QByteArray body = merged(card.card, here);
+        QString etag;
+        if (client_.put(collection_, card.href, body, card.etag, etag) == CardDavClient::Outcome::done) {
+            sent(SyncedCard{card.href, card.uid, etag, body, store::fieldsHash(here), id});
+            ++result_.changedThere;
+            tick();
+            return;
+        }
+        if (!again)
+            return; // changed there once more: the next sync takes it up
+        const std::vector<FetchedCard> now = client_.fetch(collection_, {card.href});
+        std::vector<std::pair<Contact, SyncedCard>> writes;
+        if (now.empty()) {
+            state_.unlink(card.href); // deleted there meanwhile: sent as a new card
+            forget(card.href);
+            return;
+        }
+        takeServerCard(now.front(), writes);
+        write(writes);
+        if (changedHere(cards_[hrefOf_[id]]))
+            sendChange(id, false);
+    }
+
+    void sendNew(int64_t id)
+    {
+        const Contact &here = contacts_[id];
+        const QByteArray body = newCard(here);
+        const QString uid = uidOf(body);
+        const QString href = collection_.path(QUrl::FullyEncoded) + fileName(uid);
+        QString etag;
+        if (client_.put(collection_, href, body, {}, etag) == CardDavClient::Outcome::done) {
+            sent(SyncedCard{href, uid, etag, body, store::fieldsHash(here), id});
+            ++result_.addedThere;
+            tick();
+            return;
+        }
+        // Already there: sent by a sync cut off before it noted so.
+        const std::vector<FetchedCard> now = client_.fetch(collection_, {href});
+        if (now.empty())
+            return;
+        flush();
+        std::vector<std::pair<Contact, SyncedCard>> writes{
+            {here, SyncedCard{href, uid, now.front().ref.etag, now.front().card,
+                              store::fieldsHash(contactOf(now.front().card)), id}}};
+        write(writes);
+        if (changedHere(cards_[href]))
+            sendChange(id, false);
+    }
+
+    void sent(const SyncedCard &card)
+    {
+        cards_.insert(card.href, card);
+        byUid_.insert(card.uid, card.href);
+        hrefOf_.insert(card.contactId, card.href);
+        sent_.push_back(card);
+        if (sent_.size() >= kLinkEvery)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!sent_.empty())
+            state_.link(sent_);
+        sent_.clear();
+    }
+
+    store::ContactBook &book_;
+    CardDavClient &client_;
+    const QUrl collection_;
+    SyncState &state_;
+    const Progress &progress_;
+    QHash<int64_t, Contact> contacts_; // as stored
+    QHash<QString, SyncedCard> cards_; // by href
+    QHash<int64_t, QString> hrefOf_;   // by contact
+    QHash<QString, QString> byUid_;    // hrefs by UID
+    QHash<QString, QString> tombstones_; // href -> ETag
+    QMultiHash<QString, int64_t> unpaired_; // contacts never synced, by name key
+    std::vector<SyncedCard> sent_;     // not yet written
+    Result result_;
+    int done_ = 0, total_ = 0;
+};
+
+} // namespace
+
+QString Result::line() const
+{
+    return QStringLiteral("Here: %1 added, %2 changed, %3 deleted. On the server: %4 added, %5 changed, %6 deleted. "
+                          "Conflicts: %7.")
+        .arg(addedHere)
+        .arg(changedHere)
+        .arg(deletedHere)
+        .arg(addedThere)
+        .arg(changedThere)
+        .arg(deletedThere)
+        .arg(conflicts);
+}
+
+Synchronizer::Synchronizer(store::ContactBook &book, CardDavClient &client, const QUrl &collection,
+                           const QString &user)
+    : book_(book), client_(client), collection_(collection), user_(user)
+{
+}
+
+Result Synchronizer::run(const Progress &progress)
+{
+    if (book_.damaged())
+        throw SyncError(QStringLiteral("The address book is damaged (%1); nothing was synced.").arg(book_.damage()));
+    store::Database &db = book_.database();
+    const QString collection = collection_.toString();
+    // The server is asked first: a sync it refuses leaves the book untouched.
+    QString token;
+    if (SyncState::present(db)) {
+        const SyncState earlier(db);
+        if (earlier.collection() == collection && earlier.user() == user_)
+            token = earlier.token();
+    }
+    const Listing listing = client_.list(collection_, token);
+    SyncState state(db);
+    if (state.collection() != collection || state.user() != user_)
+        state.setCollection(collection, user_);
+    struct Reload {
+        store::ContactBook &book;
+        ~Reload() { book.reload(); } // every view reads the synced book again
+    } reload{book_};
+    Result result = Run(book_, client_, collection_, state, progress).run(listing);
+    state.setToken(listing.token);
+    return result;
+}
+
+} // namespace carddav

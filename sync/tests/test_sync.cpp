@@ -1,0 +1,381 @@
+// Sync against a real contacts server (Radicale) over a real address book file.
+
+#include "interop/vcard.h"
+#include "store/appointments_class.h"
+#include "store/contact_book.h"
+#include "store/sync_state.h"
+#include "sync/synchronizer.h"
+#include "sync/tests/radicale_server.h"
+#include "tests/support/test_book.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <optional>
+
+using namespace store;
+using carddav::CardDavClient;
+using carddav::Result;
+using carddav::SyncError;
+using testing::RadicaleServer;
+using testing::TestBook;
+
+namespace {
+
+// An address book file open as the program opens it.
+struct Local {
+    TestBook file;
+    AppointmentsClass app{file.folder()};
+    std::optional<ContactBook> book;
+    Local()
+    {
+        if (app.Conopen() != 0)
+            qFatal("the test book did not open");
+        book.emplace(app.cn().database());
+    }
+    Contact byName(const QString &name)
+    {
+        const auto c = book->findByName(name);
+        if (!c)
+            qFatal("no contact %s", qPrintable(name));
+        return *c;
+    }
+    void save(const QString &name, Field field, const QString &value)
+    {
+        Contact c = byName(name);
+        c[field] = value;
+        book->save(c);
+    }
+};
+
+Result syncOnce(Local &local, RadicaleServer &server, const carddav::Progress &progress = {},
+                const QString &password = RadicaleServer::password())
+{
+    CardDavClient client({server.root(), RadicaleServer::user(), password});
+    return carddav::Synchronizer(*local.book, client, server.collection(), RadicaleServer::user()).run(progress);
+}
+
+QByteArray vcard(const QString &uid, const QString &name, const QByteArray &more = {})
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid.toUtf8() + "\r\nFN:" + name.toUtf8() + "\r\nN:" +
+           name.toUtf8() + ";;;;\r\n" + more + "END:VCARD\r\n";
+}
+
+Contact full(const QString &name)
+{
+    Contact c;
+    const QStringList values = {name, "1 Main St", "Flat 2", "Oslo", "Viken", "0150", "NO", "+47 1",
+                                "+47 2", "+47 3", "ann@example.org", "https://example.org", "Likes tea\nand cake",
+                                "2024-03-01"};
+    for (int f = 0; f < kFieldCount; ++f)
+        c.values[size_t(f)] = values[f];
+    return c;
+}
+
+// The contact a card on the server holds, as an importer reads it.
+Contact onServer(RadicaleServer &server, const QString &name)
+{
+    const interop::Imported read = interop::readVCards(server.get(name), interop::Extras::leftInCard);
+    return read.contacts.empty() ? Contact() : asStored(read.contacts.front());
+}
+
+QStringList localNames(Local &local)
+{
+    QStringList names;
+    for (const Contact &c : local.book->all())
+        names << c.text(Field::name);
+    names.sort();
+    return names;
+}
+
+QStringList serverNames(RadicaleServer &server)
+{
+    QStringList names;
+    for (const QString &card : server.cards())
+        names << onServer(server, card).text(Field::name);
+    names.sort();
+    return names;
+}
+
+const QString kNothing = QStringLiteral("Here: 0 added, 0 changed, 0 deleted. On the server: 0 added, 0 changed, "
+                                        "0 deleted. Conflicts: 0.");
+
+} // namespace
+
+class TestSync : public QObject {
+    Q_OBJECT
+    std::optional<RadicaleServer> server;
+
+private slots:
+    void init()
+    {
+        server.emplace();
+        QVERIFY2(server->start(), qPrintable(server->error()));
+    }
+    void cleanup() { server.reset(); }
+
+    void discoversTheAddressBookFromTheServerAddress()
+    {
+        CardDavClient client({server->root(), RadicaleServer::user(), RadicaleServer::password()});
+        const auto books = client.discover();
+        QCOMPARE(books.size(), size_t(1));
+        QCOMPARE(books.front().url, server->collection());
+        QCOMPARE(books.front().name, QStringLiteral("Contacts"));
+    }
+
+    void aCardFromAnotherClientAppearsAndKeepsWhatHasNoColumn()
+    {
+        Local local;
+        QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee",
+                                              "TEL;TYPE=CELL:555 100\r\nEMAIL:ann@example.org\r\nBDAY:1990-01-02\r\n"
+                                              "ADR;TYPE=HOME:;;1 Elm St;Leeds;;LS1;UK\r\n"
+                                              "ADR;TYPE=WORK:;;9 Mill Rd;York;;YO1;UK\r\nCATEGORIES:friends\r\n")),
+                 201);
+        Result r = syncOnce(local, *server);
+        QCOMPARE(r.addedHere, 1);
+        Contact ann = local.byName("Ann Lee");
+        QCOMPARE(ann.text(Field::mobile), QStringLiteral("555 100"));
+        QCOMPARE(ann.text(Field::email), QStringLiteral("ann@example.org"));
+        QCOMPARE(ann.text(Field::ad1), QStringLiteral("1 Elm St"));
+        QCOMPARE(ann.text(Field::addlInfo), QString()); // the birthday and the work address stay in the card
+
+        local.save("Ann Lee", Field::city, "Bradford");
+        local.save("Ann Lee", Field::homeNo, "555 200");
+        r = syncOnce(local, *server);
+        QCOMPARE(r.changedThere, 1);
+        const QByteArray card = server->get("ann.vcf");
+        for (const char *kept : {"BDAY:1990-01-02", "9 Mill Rd;York", "CATEGORIES:friends", "UID:ann-1", "FN:Ann Lee",
+                                 "555 100", "Bradford", "555 200"})
+            QVERIFY2(card.contains(kept), card.constData());
+        QVERIFY2(!card.contains("Leeds"), card.constData());
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+        QCOMPARE(local.book->all().size(), size_t(1));
+    }
+
+    void aContactSavedHereReadsBackFieldByField()
+    {
+        Local local;
+        local.book->save(full("Ann Lee"));
+        QCOMPARE(syncOnce(local, *server).addedThere, 1);
+        const QStringList cards = server->cards();
+        QCOMPARE(cards.size(), 1);
+        const Contact there = onServer(*server, cards.front());
+        const Contact here = asStored(local.byName("ANN LEE"));
+        for (int f = 0; f < kFieldCount; ++f)
+            QCOMPARE(there.text(Field(f)), here.text(Field(f)));
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
+    void deletesGoBothWays()
+    {
+        Local local;
+        local.book->save(full("Ann Lee"));
+        local.book->save(full("Bob Hay"));
+        syncOnce(local, *server);
+        QCOMPARE(server->cards().size(), 2);
+
+        local.book->remove(local.byName("Ann Lee"));
+        Result r = syncOnce(local, *server);
+        QCOMPARE(r.deletedThere, 1);
+        QCOMPARE(serverNames(*server), QStringList{"BOB HAY"});
+        QVERIFY(SyncState(local.book->database()).tombstones().empty());
+
+        QCOMPARE(server->remove(server->cards().front()), 200);
+        r = syncOnce(local, *server);
+        QCOMPARE(r.deletedHere, 1);
+        QVERIFY(local.book->all().empty());
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
+    void changesOnBothSidesLoseNeither_data()
+    {
+        QTest::addColumn<QString>("here");  // city, or "delete"
+        QTest::addColumn<QByteArray>("there"); // lines added to the card, or "delete"
+        QTest::addColumn<QStringList>("cities"); // of the contacts kept, on both sides in the end
+        QTest::newRow("other fields") << "Oslo" << QByteArray("ADR:;;;Leeds;;;\r\nEMAIL:new@example.org\r\n") << QStringList{"Oslo"};
+        QTest::newRow("the same field") << "Oslo" << QByteArray("ADR:;;;Bergen;;;\r\n") << QStringList{"Bergen", "Oslo"};
+        QTest::newRow("deleted here, changed there") << "delete" << QByteArray("ADR:;;;Bergen;;;\r\n") << QStringList{"Bergen"};
+        QTest::newRow("changed here, deleted there") << "Oslo" << QByteArray("delete") << QStringList{"Oslo"};
+    }
+    void changesOnBothSidesLoseNeither()
+    {
+        QFETCH(QString, here);
+        QFETCH(QByteArray, there);
+        QFETCH(QStringList, cities);
+        Local local;
+        QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee", "ADR:;;;Leeds;;;\r\nNOTE:first\r\n")), 201);
+        syncOnce(local, *server);
+
+        if (here == "delete")
+            local.book->remove(local.byName("Ann Lee"));
+        else
+            local.save("Ann Lee", Field::city, here);
+        if (there == "delete")
+            QCOMPARE(server->remove("ann.vcf"), 200);
+        else
+            QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee", there + "NOTE:first\r\n")), 201);
+        Result r = syncOnce(local, *server);
+        QCOMPARE(r.conflicts, cities.size() > 1 || here == "delete" || there == "delete" ? 1 : 0);
+        syncOnce(local, *server); // a copy made here goes up now
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+
+        QStringList localCities, serverCities;
+        for (const Contact &c : local.book->all()) {
+            localCities << c.text(Field::city);
+            QCOMPARE(c.text(Field::name), QStringLiteral("ANN LEE"));
+            if (cities.size() > 1 && c.text(Field::city) == "Bergen")
+                QVERIFY2(c.text(Field::addlInfo).startsWith("Kept by sync"), qPrintable(c.text(Field::addlInfo)));
+        }
+        for (const QString &card : server->cards())
+            serverCities << onServer(*server, card).text(Field::city);
+        localCities.sort();
+        serverCities.sort();
+        QCOMPARE(localCities, cities);
+        QCOMPARE(serverCities, cities);
+        if (QTest::currentDataTag() == QLatin1String("other fields")) {
+            QCOMPARE(local.byName("Ann Lee").text(Field::email), QStringLiteral("new@example.org"));
+            QVERIFY(server->get("ann.vcf").contains("new@example.org"));
+        }
+    }
+
+    void anUploadMeetingAChangedCardMergesInsteadOfOverwriting()
+    {
+        Local local;
+        QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee")), 201);
+        QCOMPARE(server->put("bob.vcf", vcard("bob-1", "Bob Hay")), 201);
+        syncOnce(local, *server);
+        local.save("Ann Lee", Field::city, "Oslo");
+        local.save("Bob Hay", Field::city, "Oslo");
+        // Once the first card has gone up, another client changes the one
+        // still waiting, after the sync listed the server's changes.
+        QString changedThere;
+        syncOnce(local, *server, [&](int, int) {
+            for (const QString name : {"ann.vcf", "bob.vcf"})
+                if (changedThere.isEmpty() && !server->get(name).contains("Oslo")) {
+                    changedThere = name;
+                    const QByteArray fn = name == "ann.vcf" ? "Ann Lee" : "Bob Hay";
+                    QCOMPARE(server->put(name, vcard(name.left(3) + "-1", fn, "EMAIL:x@example.org\r\n")), 201);
+                }
+        });
+        QVERIFY(!changedThere.isEmpty());
+        const QByteArray card = server->get(changedThere);
+        QVERIFY2(card.contains("Oslo") && card.contains("x@example.org"), card.constData());
+        QCOMPARE(local.byName(changedThere == "ann.vcf" ? "Ann Lee" : "Bob Hay").text(Field::email),
+                 QStringLiteral("x@example.org"));
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
+    void aSyncCutOffLosesNothingAndTheNextCompletesIt_data()
+    {
+        QTest::addColumn<bool>("sending");
+        QTest::newRow("while sending") << true;
+        QTest::newRow("while fetching") << false;
+    }
+    void aSyncCutOffLosesNothingAndTheNextCompletesIt()
+    {
+        QFETCH(bool, sending);
+        Local local;
+        QStringList names;
+        for (int i = 0; i < 1000; ++i)
+            names << QStringLiteral("PERSON %1").arg(i, 4, 10, QLatin1Char('0'));
+        if (sending) {
+            local.file.addNamed(names);
+            local.book->reload();
+        } else {
+            server->stop();
+            for (const QString &n : names)
+                server->writeStored(QString(n).replace(' ', '-') + ".vcf", vcard(n, n));
+            QVERIFY(server->start());
+        }
+        try {
+            syncOnce(local, *server, [&](int done, int total) {
+                if (done >= total / 2)
+                    server->stop();
+            });
+            QFAIL("the sync went on without its server");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("could not be reached"), qPrintable(e.text()));
+        }
+        QVERIFY(server->start());
+        syncOnce(local, *server);
+        QCOMPARE(localNames(local), names);
+        QCOMPARE(serverNames(*server), names);
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
+    void aRefusedSyncSaysWhyAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong password") << "radicale" << "refused the user name or password";
+        QTest::newRow("not a contacts server") << "http" << "HTTP status";
+        QTest::newRow("nothing there") << "none" << "could not be reached";
+    }
+    void aRefusedSyncSaysWhyAndChangesNothing()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, reason);
+        Local local;
+        local.book->save(full("Ann Lee"));
+        QFile file(local.file.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QProcess web;
+        QUrl root = this->server->root();
+        if (server != "radicale") {
+            const int port = testing::freePort();
+            root = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+            if (server == "http") {
+                QTemporaryDir empty;
+                web.start("python3", {"-m", "http.server", "--bind", "127.0.0.1", "--directory", empty.path(),
+                                      QString::number(port)});
+                QVERIFY(web.waitForStarted());
+                QVERIFY(web.waitForReadyRead(10000) || web.state() == QProcess::Running);
+            }
+        }
+        CardDavClient client({root, RadicaleServer::user(), "wrong"});
+        const QUrl collection = root.resolved(QUrl("/alice/contacts/"));
+        for (bool discovering : {true, false}) {
+            try {
+                if (discovering)
+                    client.discover();
+                else
+                    carddav::Synchronizer(*local.book, client, collection, RadicaleServer::user()).run();
+                QFAIL("no error");
+            } catch (const SyncError &e) {
+                QVERIFY2(e.text().contains(reason) || (discovering && server == "http" && e.text().contains("No address book")),
+                         qPrintable(e.text()));
+            }
+        }
+        web.kill();
+        web.waitForFinished();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        QVERIFY(!SyncState::present(local.book->database()));
+    }
+
+    void tenThousandContacts()
+    {
+        Local local;
+        server->stop();
+        for (int i = 0; i < 10000; ++i)
+            server->writeStored(QStringLiteral("c%1.vcf").arg(i),
+                                vcard(QStringLiteral("c%1").arg(i), QStringLiteral("Person %1").arg(i),
+                                      "TEL;TYPE=CELL:555 " + QByteArray::number(i) + "\r\nADR:;;1 Elm St;Leeds;;LS1;UK\r\n"));
+        QVERIFY(server->start());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(syncOnce(local, *server).addedHere, 10000);
+        qInfo("first sync of 10,000: %lld ms", clock.restart());
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+        qInfo("sync with nothing changed: %lld ms", clock.elapsed());
+        QCOMPARE(local.book->all().size(), size_t(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSync)
+#include "test_sync.moc"
