@@ -124,6 +124,8 @@ void frm_backup::cmd_restore_Click()
         ui::information(this, QStringLiteral("Select Restore File"));
         return;
     }
+    if (beforeRestore_ && !beforeRestore_())
+        return;
     try {
         store::restoreDatabase(store_.cn().database(), txt_restore->text());
         pulse->start();

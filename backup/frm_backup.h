@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,9 @@ public:
     QTimer *Timer;
     ui::ProgressPulse *pulse;
 
+    // Runs before each restore: false leaves the address book as it is.
+    void setBeforeRestore(std::function<bool()> before) { beforeRestore_ = std::move(before); }
+
 signals:
     // The address book's contents were replaced: whatever shows them must read them again.
     void restored();
@@ -51,4 +56,5 @@ private:
     void cmd_restore_Click();
 
     store::AppointmentsClass &store_;
+    std::function<bool()> beforeRestore_;
 };

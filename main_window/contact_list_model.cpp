@@ -1,5 +1,7 @@
 #include "main_window/contact_list_model.h"
 
+#include "store/search_text.h"
+
 #include <algorithm>
 
 const int ContactListModel::kWidths[kColumns] = {450, 1200, 1440, 2000, 1100, 1100, 3700, 1440};
@@ -13,7 +15,7 @@ ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent
 
 int ContactListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(shown_.size());
+    return parent.isValid() ? 0 : int(searching() ? visible_.size() : shown_.size());
 }
 
 int ContactListModel::columnCount(const QModelIndex &parent) const
@@ -30,7 +32,7 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    const uint32_t entry = shown_[size_t(index.row())];
+    const uint32_t entry = entryAt(index.row());
     if (index.column() == 0)
         return QString::number(number_[entry]);
     return listing_.text(entry, index.column() - 1);
@@ -41,7 +43,7 @@ store::Contact ContactListModel::shown(int row) const
     using store::Field;
     static constexpr Field kListed[store::ContactListing::kCells] = {
         Field::name, Field::homeNo, Field::workNo, Field::mobile, Field::ad1, Field::ad2, Field::city};
-    const uint32_t entry = shown_[size_t(row)];
+    const uint32_t entry = entryAt(row);
     store::Contact c;
     c.id = listing_.rowid(entry);
     for (int i = 0; i < store::ContactListing::kCells; ++i)
@@ -74,6 +76,8 @@ void ContactListModel::fill(store::ContactListing listing, bool complete)
     number_.assign(count, 0);
     renumber(0);
     applySort();
+    matchAll();
+    next_ = 0; // a search under way starts again over the new rows
     endResetModel();
 }
 
@@ -98,18 +102,100 @@ void ContactListModel::applySort()
         order_.sort(shown_, [&](uint32_t e) { return cell(e, sortColumn_); });
 }
 
+bool ContactListModel::matches(uint32_t entry, const std::vector<std::string> &words) const
+{
+    return store::holdsEvery(listing_.searchText(entry), words);
+}
+
+void ContactListModel::matchAll()
+{
+    if (!searching())
+        return;
+    matched_.assign(listing_.size(), 0);
+    for (uint32_t e = 0; e < listing_.size(); ++e)
+        matched_[e] = matches(e, words_) ? 1 : 0;
+    narrowShown();
+}
+
+void ContactListModel::narrowShown()
+{
+    visible_.clear();
+    if (!searching())
+        return;
+    for (uint32_t e : shown_)
+        if (matched_[e] & 1)
+            visible_.push_back(e);
+}
+
+void ContactListModel::search(const QString &typed)
+{
+    std::vector<std::string> words = store::searchWords(typed);
+    if (words.empty()) {
+        pending_ = false;
+        if (!searching())
+            return;
+        beginResetModel();
+        words_.clear();
+        store::BigVector<uint8_t>().swap(matched_);
+        store::BigVector<uint32_t>().swap(visible_);
+        endResetModel();
+        emit narrowed();
+        return;
+    }
+    // When every word of the search shown is part of a new word, the new
+    // rows are among those shown: only they need looking at.
+    refining_ = searching() && std::all_of(words_.begin(), words_.end(), [&](const std::string &old) {
+                    return std::any_of(words.begin(), words.end(),
+                                       [&](const std::string &w) { return w.find(old) != std::string::npos; });
+                });
+    if (!searching())
+        matched_.assign(listing_.size(), 1);
+    pendingWords_ = std::move(words);
+    next_ = 0;
+    pending_ = true;
+}
+
+bool ContactListModel::narrowFor(std::chrono::milliseconds budget)
+{
+    if (!pending_)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    matched_.resize(listing_.size(), 1);
+    while (next_ < listing_.size()) {
+        const size_t end = std::min(listing_.size(), next_ + 8192);
+        for (size_t e = next_; e < end; ++e) {
+            const bool now = matched_[e] & 1;
+            const bool hit = (now || !refining_) && matches(uint32_t(e), pendingWords_);
+            matched_[e] = uint8_t((now ? 1 : 0) | (hit ? 2 : 0));
+        }
+        next_ = end;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return true;
+    }
+    beginResetModel();
+    for (uint8_t &m : matched_)
+        m = uint8_t(m >> 1);
+    words_ = std::move(pendingWords_);
+    pending_ = false;
+    narrowShown();
+    endResetModel();
+    emit narrowed();
+    return false;
+}
+
 void ContactListModel::sortByColumn(int column)
 {
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<uint32_t> entries;
     for (const QModelIndex &i : before)
-        entries.push_back(shown_[size_t(i.row())]);
+        entries.push_back(entryAt(i.row()));
     sortColumn_ = column;
     applySort();
+    narrowShown();
     std::vector<int> rowOf(listing_.size());
-    for (size_t r = 0; r < shown_.size(); ++r)
-        rowOf[shown_[r]] = int(r);
+    for (int r = 0; r < rowCount(); ++r)
+        rowOf[entryAt(r)] = r;
     QModelIndexList after;
     for (int k = 0; k < before.size(); ++k)
         after << index(rowOf[entries[size_t(k)]], before[k].column());
@@ -126,16 +212,18 @@ void ContactListModel::takeOut(uint32_t entry)
     renumber(position);
 }
 
-void ContactListModel::upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kCells])
+void ContactListModel::upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kReadCells])
 {
     beginResetModel();
     if (const ptrdiff_t old = listing_.find(rowid); old >= 0)
         takeOut(uint32_t(old));
-    std::string_view views[store::ContactListing::kCells];
+    std::string_view views[store::ContactListing::kReadCells];
     store::ContactListing::views(cells, views);
     listing_.append(rowid, views);
     const auto entry = uint32_t(listing_.size() - 1);
     number_.push_back(0);
+    if (searching())
+        matched_.push_back(matches(entry, words_) ? 1 : 0);
 
     // Equal names stand in row id order, as a fill reads them.
     const auto nameAt = std::upper_bound(nameOrder_.begin(), nameOrder_.end(), entry, [&](uint32_t a, uint32_t b) {
@@ -156,6 +244,7 @@ void ContactListModel::upsert(int64_t rowid, const std::string (&cells)[store::C
         });
         shown_.insert(shownAt, entry);
     }
+    narrowShown();
     endResetModel();
 }
 
@@ -168,21 +257,24 @@ void ContactListModel::remove(int64_t rowid)
     takeOut(uint32_t(entry));
     if (sortColumn_ == 0)
         applySort(); // the numbers' texts have moved
+    narrowShown();
     endResetModel();
 }
 
-int64_t ContactListModel::rowid(int row) const { return listing_.rowid(shown_[size_t(row)]); }
+int64_t ContactListModel::rowid(int row) const { return listing_.rowid(entryAt(row)); }
 
 int ContactListModel::firstAddedRow() const
 {
-    if (nameOrder_.empty())
-        return -1;
-    auto it = std::find(shown_.begin(), shown_.end(), nameOrder_.front());
-    return int(it - shown_.begin());
+    // The row with the lowest number.
+    int first = -1;
+    for (int r = 0; r < rowCount(); ++r)
+        if (first < 0 || number_[entryAt(r)] < number_[entryAt(first)])
+            first = r;
+    return first;
 }
 
 size_t ContactListModel::memoryUsed() const
 {
-    return listing_.memoryUsed() +
-           (number_.capacity() + nameOrder_.capacity() + shown_.capacity()) * sizeof(uint32_t);
+    return listing_.memoryUsed() + matched_.capacity() +
+           (number_.capacity() + nameOrder_.capacity() + shown_.capacity() + visible_.capacity()) * sizeof(uint32_t);
 }

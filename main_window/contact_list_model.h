@@ -3,7 +3,8 @@
 // in name order or sorted by the text of one column. The listed text stays
 // compact UTF-8; a QString is made only for a cell on screen. A saved or
 // deleted contact is put in or taken out in place, giving exactly what a
-// full fill would give, without reading the table again.
+// full fill would give, without reading the table again. A search narrows
+// the rows shown; their numbers stay those of the whole list.
 
 #include "store/contact.h"
 #include "store/contact_listing.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractTableModel>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,8 +40,17 @@ public:
     void sortByColumn(int column);
     int sortColumn() const { return sortColumn_; }
 
+    // Narrows the rows to those whose searched fields hold every word of
+    // `typed`, ignoring case and accents; blank text shows every row. The
+    // rows change when narrowFor has done the work, in slices, so that
+    // typing goes on meanwhile; a new search drops the one under way.
+    void search(const QString &typed);
+    // Works on the search under way for about `budget`; true while work is left.
+    bool narrowFor(std::chrono::milliseconds budget);
+    bool narrowing() const { return pending_; }
+
     // A new or changed stored row, put where a full fill would put it.
-    void upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kCells]);
+    void upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kReadCells]);
     // A deleted row taken out.
     void remove(int64_t rowid);
 
@@ -55,7 +66,16 @@ public:
     // Bytes held by the rows, for measuring.
     size_t memoryUsed() const;
 
+signals:
+    // A search's rows are shown.
+    void narrowed();
+
 private:
+    uint32_t entryAt(int row) const { return searching() ? visible_[size_t(row)] : shown_[size_t(row)]; }
+    bool searching() const { return !words_.empty(); }
+    bool matches(uint32_t entry, const std::vector<std::string> &words) const;
+    void matchAll();
+    void narrowShown();
     std::string_view cell(uint32_t entry, int column) const;
     void takeOut(uint32_t entry);
     void renumber(size_t fromPosition);
@@ -66,7 +86,15 @@ private:
     store::BigVector<uint32_t> number_; // per entry: its number in name order
     store::BigVector<uint32_t> nameOrder_;
     store::BigVector<uint32_t> distinctNames_;
-    store::BigVector<uint32_t> shown_; // entries in the order shown
+    store::BigVector<uint32_t> shown_; // entries in the order shown, before a search narrows them
+    // The search: its words, and per entry 1 when it matches them and 2
+    // when it matches the words of the search under way.
+    std::vector<std::string> words_, pendingWords_;
+    store::BigVector<uint8_t> matched_;
+    store::BigVector<uint32_t> visible_; // shown_ narrowed by the search
+    size_t next_ = 0; // the next entry the search under way looks at
+    bool pending_ = false;
+    bool refining_ = false; // the search under way only looks at entries that match now
     int sortColumn_ = -1;
     bool complete_ = false;
 };

@@ -4,7 +4,11 @@
 #include "exchange/exchange_window.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
+#include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
+#include "main_window/search_box.h"
+#include "main_window/undo_key.h"
+#include "main_window/undo_steps.h"
 #include "report/print_command.h"
 #include "store/contact_book.h"
 #include "ui/launcher.h"
@@ -24,11 +28,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
 
 #include <tuple>
-
 
 using ui::placeTwips;
 
@@ -124,8 +128,13 @@ void frm_appointment::createControls()
     cmdImport = button(Frame1, "cmdImport", tr("&Import..."), 9480, 4200, 1935, 375);
     cmdExport = button(Frame1, "cmdExport", tr("Ex&port..."), 9480, 4680, 1935, 375);
     Cmd_Psave->setDefault(true);
+    // Left of Save, beneath the panel, where the row of commands has room.
+    cmdUndo = button(Frame1, "cmdUndo", tr("Undo"), 120, 5280, 1200, 375);
+    cmdUndo->setEnabled(false);
 
     createList();
+    // In the row of commands between Clear and "Print Zendrel", right above the list.
+    txtSearch = ui::placed(named(new SearchBox(list_, Frame1), "txtSearch"), 6090, 5280, 3150, 315);
 
     auto *prog_save1 = named(new QProgressBar(Frame1), "prog_save1");
     prog_save1->setRange(0, 100);
@@ -163,6 +172,10 @@ void frm_appointment::createControls()
 
     ui::focusOrder(panel_->focusChain() + QList<QWidget *>{Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
                                                              Backup, Command2, cmdImport, cmdExport});
+    QWidget::setTabOrder(cmdRefrsh, cmdUndo);
+    QWidget::setTabOrder(cmdUndo, cmd_report);
+    QWidget::setTabOrder(cmd_report, txtSearch);
+    QWidget::setTabOrder(txtSearch, LV_Appoint);
 }
 
 void frm_appointment::createList()
@@ -213,6 +226,10 @@ void frm_appointment::createConnections()
             [this](const QPoint &pos) { mnuDel->popup(LV_Appoint->viewport()->mapToGlobal(pos)); });
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
     connect(mnuDel->actions().at(1), &QAction::triggered, this, &frm_appointment::delete_fun);
+    connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
+    connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
+    connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
+    new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
         connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });
         connect(mnuDel->findChild<QAction *>(QLatin1String(entry)), &QAction::triggered, this,
@@ -237,9 +254,11 @@ bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == LV_Appoint->viewport()) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         // A click below the rows keeps the selection; a double-click
-        // anywhere loads the selected row.
+        // anywhere loads the selected row. Only a mouse event is one.
+        const auto *mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+                                ? static_cast<QMouseEvent *>(event)
+                                : nullptr;
         if (type == QEvent::MouseButtonPress && !LV_Appoint->indexAt(mouse->position().toPoint()).isValid())
             return true;
         if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
@@ -309,6 +328,11 @@ bool frm_appointment::load()
     connect(book_.get(), &store::ContactBook::saved, this, [this](qint64 id) { showRowChange(id); });
     connect(book_.get(), &store::ContactBook::removed, this, [this](qint64 id) { showRowChange(id); });
     connect(book_.get(), &store::ContactBook::reset, this, &frm_appointment::refill);
+    undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
+    connect(undo_, &UndoSteps::changed, this, [this] {
+        cmdUndo->setEnabled(undo_->canUndo());
+        cmdUndo->setToolTip(undo_->nextText() + tr(" (Ctrl+Z)"));
+    });
     // Told after the message of the command that met the damage.
     connect(book_.get(), &store::ContactBook::damageFound, this, &frm_appointment::offerRescue, Qt::QueuedConnection);
     applyColours();
@@ -329,7 +353,10 @@ void frm_appointment::showLoaded()
     activateWindow();
     panel_->focusName();
     // Reads the whole file: started once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { book_->checkInBackground(); });
+    QTimer::singleShot(0, this, [this] {
+        book_->checkInBackground();
+        undo_->removeEarlierCopies();
+    });
 }
 
 void frm_appointment::offerRescue(const QString &reason)
@@ -462,9 +489,12 @@ void frm_appointment::Edit_fun()
 void frm_appointment::delete_fun()
 {
     const std::optional<store::Contact> shown = selectedShown();
-    if (shown && ui::confirm(this, QStringLiteral("Delete this entry?"))) {
+    if (shown && ui::confirm(this, QStringLiteral("Delete this entry?") + u'\n' +
+                                       QStringList{shown->text(store::Field::name), shown->text(store::Field::city)}
+                                           .filter(QRegularExpression(QStringLiteral("\\S")))
+                                           .join(QStringLiteral(", ")))) {
         try {
-            book_->remove(*shown);
+            undo_->deleted(book_->remove(*shown));
             reset_panel();
             book_->refreshIfChanged();
         } catch (const store::ChangedElsewhere &) {
@@ -481,14 +511,17 @@ void frm_appointment::Cmd_Psave_Click()
     const store::Contact entry = panel_->entry();
     try {
         book_->refreshIfChanged();
+        const int answer = askOverwrite(entry);
+        if (answer == 2)
+            return; // the panel keeps what was typed
         try {
-            book_->save(entry, panel_->loaded());
+            undo_->saved(answer == 1 ? book_->add(entry) : book_->save(entry, panel_->loaded()));
         } catch (const store::ChangedElsewhere &) {
             if (!ui::confirm(this, tr("%1 was changed by another program since you loaded it. Save what the panel "
                                       "shows over it?")
                                        .arg(store::storedName(entry.text(store::Field::name)))))
                 return; // the panel keeps what was typed
-            book_->save(entry);
+            undo_->saved(book_->save(entry));
         }
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.").arg(errorText(e)));
@@ -499,6 +532,39 @@ void frm_appointment::Cmd_Psave_Click()
     panel_->focusName(); // "Add New" selected, so the next name replaces it
 }
 
+int frm_appointment::askOverwrite(const store::Contact &entry)
+{
+    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
+    const std::optional<store::Contact> &loaded = panel_->loaded();
+    if (!stored || (loaded && loaded->id == stored->id))
+        return 0; // a new name, or an edit of the contact loaded
+    const QString name = stored->text(store::Field::name);
+    const QString where = QStringList{stored->text(store::Field::city), stored->text(store::Field::homeNo),
+                                      stored->text(store::Field::email)}
+                              .filter(QRegularExpression(QStringLiteral("\\S")))
+                              .join(QStringLiteral(", "));
+    return ui::choose(this,
+                      tr("%1 is in the address book already%2.\n\nChange that contact to what the panel shows, add a "
+                         "second contact named %1, or go back to the panel and change nothing?")
+                          .arg(name, where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where)),
+                      {tr("Change %1").arg(name), tr("Add a second"), tr("Go back")});
+}
+
+void frm_appointment::Undo_Click()
+{
+    if (!undo_->canUndo())
+        return;
+    try {
+        book_->refreshIfChanged();
+        undo_->undo();
+    } catch (const store::ChangedElsewhere &) {
+        showChangedElsewhere(tr("That step can no longer be undone; nothing was changed."));
+    } catch (const store::StoreError &e) {
+        ui::plain(this, tr("Nothing was undone: %1\nThe address book is unchanged; Undo can be tried again.")
+                            .arg(errorText(e)));
+    }
+}
+
 void frm_appointment::showRowChange(int64_t rowid)
 {
     if (!list_->complete()) {
@@ -506,7 +572,7 @@ void frm_appointment::showRowChange(int64_t rowid)
         return;
     }
     try {
-        std::string cells[store::ContactListing::kCells];
+        std::string cells[store::ContactListing::kReadCells];
         if (book_->listed(rowid, cells))
             list_->upsert(rowid, cells);
         else
@@ -525,7 +591,20 @@ void frm_appointment::Backup_Click()
     if (!backupWindow_) {
         backupWindow_ = new frm_backup(*appointments_);
         // A restore replaced the contacts: show the ones now stored.
-        connect(backupWindow_, &frm_backup::restored, this, [this] { book_->reload(); });
+        connect(backupWindow_, &frm_backup::restored, this, [this] {
+            undo_->restored();
+            book_->reload();
+        });
+        backupWindow_->setBeforeRestore([this] {
+            try {
+                undo_->keepBeforeRestore();
+                return true;
+            } catch (const store::StoreError &e) {
+                return ui::confirm(backupWindow_, tr("The address book as it is could not be copied: %1\nWithout the "
+                                                     "copy this restore cannot be undone. Restore anyway?")
+                                                      .arg(errorText(e)));
+            }
+        });
     }
     backupWindow_->show();
     backupWindow_->raise();

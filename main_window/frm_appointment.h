@@ -21,6 +21,8 @@ class ContactListModel;
 class EntryPanel;
 class NameChoices;
 class frm_backup;
+class SearchBox;
+class UndoSteps;
 namespace exchange { class ExchangeWindow; }
 namespace report { class PrintCommand; }
 namespace store { class ContactBook; }
@@ -82,6 +84,10 @@ private:
     void cmd_report_Click();
     void Label6_Click();
     void Command2_Click();
+    void Undo_Click();
+    // Asks before a Save changes a stored contact that the panel did not
+    // load: 0 to change it, 1 to add a second contact, 2 to go back.
+    int askOverwrite(const store::Contact &entry);
     // The import and export window, asking for a file to import when `import`.
     void openExchange(bool import);
     void showRowChange(int64_t rowid);
@@ -103,6 +109,9 @@ private:
     QPushButton *cmdImport, *cmdExport;
     QLabel *Label2, *Label5, *Label6, *Image2;
     QMenu *mnuDel;
+    SearchBox *txtSearch;
+    QPushButton *cmdUndo;
+    UndoSteps *undo_ = nullptr;
     QPointer<frm_backup> backupWindow_;
     QPointer<exchange::ExchangeWindow> exchangeWindow_;
     std::unique_ptr<report::PrintCommand> print_;

@@ -36,8 +36,12 @@ Contact contactAt(const Statement &row)
 
 void bindFields(Statement &statement, const Contact &c)
 {
-    for (int f = 0; f < kFieldCount; ++f)
-        statement.bind(f + 1, c.text(Field(f)).toStdString());
+    for (int f = 0; f < kFieldCount; ++f) {
+        if (c.values[size_t(f)])
+            statement.bind(f + 1, c.values[size_t(f)]->toStdString());
+        else
+            statement.bindNull(f + 1);
+    }
 }
 
 } // namespace
@@ -214,12 +218,12 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
     for (auto &value : stored.values)
         value = value.value_or(QString()); // an empty box is stored as empty text
     stored[Field::name] = storedName(entry.text(Field::name));
-    Saved saved{0, QString(), *stored[Field::name]};
+    Saved saved{0, QString(), *stored[Field::name], false, std::nullopt};
     std::optional<Contact> earlier;
     if (onExisting != OnExisting::add)
         earlier = firstByName(saved.name);
     if (earlier && onExisting == OnExisting::skip)
-        return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true};
+        return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true, std::nullopt};
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
     if (earlier) {
@@ -243,6 +247,7 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
         }
         saved.id = earlier->id;
         saved.previousName = earlier->text(Field::name);
+        saved.before = earlier;
         index_->remove(earlier->id, saved.previousName);
     } else {
         Statement &insert = prepared(insert_, contacts::insertStatement());
@@ -254,7 +259,7 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
     return saved;
 }
 
-ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<Contact> &loaded)
+ContactBook::Saved ContactBook::saveOne(const std::function<Saved()> &writeOne)
 {
     refuseIfDamaged();
     guarded([&] { return index().size(); }); // read before the transaction, so a failure there changes nothing
@@ -262,7 +267,7 @@ ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<C
     try {
         guarded([&] {
             Transaction transaction(db_);
-            saved = write(entry, loaded, OnExisting::change);
+            saved = writeOne();
             transaction.commit();
         });
     } catch (...) {
@@ -271,6 +276,49 @@ ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<C
     }
     emit this->saved(saved.id, saved.previousName, saved.name);
     return saved;
+}
+
+ContactBook::Saved ContactBook::save(const Contact &entry, const std::optional<Contact> &loaded)
+{
+    return saveOne([&] { return write(entry, loaded, OnExisting::change); });
+}
+
+ContactBook::Saved ContactBook::add(const Contact &entry)
+{
+    return saveOne([&] { return write(entry, std::nullopt, OnExisting::add); });
+}
+
+ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::optional<Contact> &now)
+{
+    return saveOne([&] {
+        const std::optional<Contact> current = find(was.id);
+        if (now && current != now)
+            throw ChangedElsewhere();
+        Saved saved{was.id, QString(), was.text(Field::name), false, std::nullopt};
+        if (now) {
+            Statement update(db_, contacts::updateStatement());
+            bindFields(update, was);
+            update.bind(15, was.id);
+            update.step();
+            saved.previousName = now->text(Field::name);
+            saved.before = now;
+            index_->remove(was.id, saved.previousName);
+        } else {
+            // Under its own id, so that the row stands where it stood.
+            const std::string plain = contacts::insertStatement(); // ... values (?1, ..., ?14)
+            Statement insert(db_, "insert into zendrel (rowid, " + columnList() + ") values (?15, " +
+                                      plain.substr(plain.find("?1")));
+            bindFields(insert, was);
+            if (current)
+                insert.bindNull(15); // the id was taken meanwhile: a new one
+            else
+                insert.bind(15, was.id);
+            insert.step();
+            saved.id = db_.lastInsertRowid();
+        }
+        index_->add(saved.id, saved.name);
+        return saved;
+    });
 }
 
 std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
@@ -302,10 +350,10 @@ std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> 
     return all;
 }
 
-QString ContactBook::remove(const Contact &shown)
+Contact ContactBook::remove(const Contact &shown)
 {
     refuseIfDamaged();
-    const QString name = guarded([&] {
+    const Contact gone = guarded([&] {
         Transaction transaction(db_);
         const std::optional<Contact> now = find(shown.id);
         if (!now || !holds(*now, shown))
@@ -315,12 +363,13 @@ QString ContactBook::remove(const Contact &shown)
         remove.step();
         noteRemoved(db_, shown.id);
         transaction.commit();
-        return now->text(Field::name);
+        return *now;
     });
+    const QString name = gone.text(Field::name);
     if (index_)
         index_->remove(shown.id, name);
     emit removed(shown.id, name);
-    return name;
+    return gone;
 }
 
 bool ContactBook::holdsName(const QString &name) const
@@ -346,7 +395,7 @@ void ContactBook::readListing(ContactListing &rows)
     guarded([&] { rows.readAll(db_); });
 }
 
-bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kCells])
+bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kReadCells])
 {
     return guarded([&] { return ContactListing::readOne(db_, id, cells); });
 }

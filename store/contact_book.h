@@ -63,12 +63,21 @@ public:
         QString previousName; // null when the contact was added
         QString name;
         bool skipped = false;
+        std::optional<Contact> before; // the changed contact as it was stored
     };
     // Adds the contact, or changes the first stored contact whose name has
     // the same key; the name is stored trimmed and in upper case. When the
     // row changed is `loaded`'s and no longer holds what was loaded, throws
     // ChangedElsewhere and writes nothing.
     Saved save(const Contact &entry, const std::optional<Contact> &loaded = std::nullopt);
+    // Adds the contact even when its name is stored already.
+    Saved add(const Contact &entry);
+    // Puts a contact back as it was before a Save or a Delete, every field:
+    // over the row `was.id` while it holds exactly `now`; or, when `now` is
+    // nothing, as an added row under the id `was.id` (a new id when another
+    // row has taken it). Throws ChangedElsewhere and writes nothing when
+    // the row is not as expected.
+    Saved restoreContact(const Contact &was, const std::optional<Contact> &now = std::nullopt);
     // Saves many contacts in one transaction: all of them, or none. After
     // each one `carryOn` (when given) is asked with the count done so far;
     // false cancels, and the book stays as it was (nothing is returned).
@@ -76,8 +85,8 @@ public:
                                const std::function<bool(size_t)> &carryOn = {});
     // Removes the row `shown.id` while every field that `shown` holds (a Null
     // read as empty) still has that value; throws ChangedElsewhere otherwise.
-    // Gives the removed row's name.
-    QString remove(const Contact &shown);
+    // Gives the removed contact.
+    Contact remove(const Contact &shown);
 
     // Whether some row's name is exactly this text, letter case included.
     bool holdsName(const QString &name) const;
@@ -87,8 +96,8 @@ public:
     // Appends the listed columns of every row; on an error the rows read
     // before it stay and the error is thrown.
     void readListing(ContactListing &rows);
-    // The listed columns of one row; false when it is gone.
-    bool listed(int64_t id, std::string (&cells)[ContactListing::kCells]);
+    // The listed and searched columns of one row; false when it is gone.
+    bool listed(int64_t id, std::string (&cells)[ContactListing::kReadCells]);
 
     // True, and `reset` told, when another connection changed the file
     // since the last look.
@@ -118,6 +127,8 @@ private:
     void startIndex();
     int64_t dataVersion() const;
     Saved write(const Contact &entry, const std::optional<Contact> &loaded, OnExisting onExisting);
+    // Runs a write of one contact in a transaction and tells what it saved.
+    Saved saveOne(const std::function<Saved()> &writeOne);
 
     Database &db_;
     std::future<NameIndex> reading_;

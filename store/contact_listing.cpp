@@ -1,5 +1,7 @@
 #include "store/contact_listing.h"
 
+#include "store/search_text.h"
+
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -10,7 +12,7 @@ namespace {
 // memory, as SQLite's own order is byte-wise.
 constexpr char kListSql[] =
     "select rowid, fvq_zd_name, fvq_zd_home_no, fvq_zd_work_no, fvq_zd_mobile, "
-    "fvq_zd_Ad1, fvq_zd_Ad2, fvq_zd_City from zendrel";
+    "fvq_zd_Ad1, fvq_zd_Ad2, fvq_zd_City, fvq_zd_email, fvq_zd_addl_info from zendrel";
 } // namespace
 
 std::string_view ContactListing::cell(size_t row, int c) const
@@ -18,6 +20,12 @@ std::string_view ContactListing::cell(size_t row, int c) const
     size_t i = row * kCells + size_t(c);
     uint32_t begin = i == 0 ? 0 : ends_[i - 1];
     return {arena_.data() + begin, ends_[i] - begin};
+}
+
+std::string_view ContactListing::searchText(size_t row) const
+{
+    const uint32_t begin = row == 0 ? 0 : searchEnds_[row - 1];
+    return {searchArena_.data() + begin, searchEnds_[row] - begin};
 }
 
 QString ContactListing::text(size_t row, int c) const
@@ -36,21 +44,27 @@ std::string_view ContactListing::bounded(std::string_view utf8)
     return utf8.substr(0, end);
 }
 
-void ContactListing::append(int64_t rowid, const std::string_view (&given)[kCells])
+void ContactListing::append(int64_t rowid, const std::string_view (&given)[kReadCells])
 {
-    std::string_view cells[kCells];
+    std::string_view cells[kReadCells];
     size_t added = 0;
-    for (int c = 0; c < kCells; ++c) {
+    folding_.clear();
+    for (int c = 0; c < kReadCells; ++c) {
         cells[c] = bounded(given[c]);
-        added += cells[c].size();
+        if (c < kCells)
+            added += cells[c].size();
+        appendFolded(cells[c], folding_);
+        folding_ += '\n'; // a typed word holds no line break, so it never spans two fields
     }
-    if (arena_.size() + added > UINT32_MAX)
+    if (arena_.size() + added > UINT32_MAX || searchArena_.size() + folding_.size() > UINT32_MAX)
         throw StoreError(-1, "The address book is too large to list.");
     rowids_.push_back(rowid);
-    for (auto v : cells) {
-        arena_.insert(arena_.end(), v.begin(), v.end());
+    for (int c = 0; c < kCells; ++c) {
+        arena_.insert(arena_.end(), cells[c].begin(), cells[c].end());
         ends_.push_back(uint32_t(arena_.size()));
     }
+    searchArena_.insert(searchArena_.end(), folding_.begin(), folding_.end());
+    searchEnds_.push_back(uint32_t(searchArena_.size()));
 }
 
 ptrdiff_t ContactListing::find(int64_t rowid) const
@@ -61,16 +75,17 @@ ptrdiff_t ContactListing::find(int64_t rowid) const
     return -1;
 }
 
-void ContactListing::views(const std::string (&cells)[kCells], std::string_view (&out)[kCells])
+void ContactListing::views(const std::string (&cells)[kReadCells], std::string_view (&out)[kReadCells])
 {
-    for (int c = 0; c < kCells; ++c)
+    for (int c = 0; c < kReadCells; ++c)
         out[c] = cells[c];
 }
 
 size_t ContactListing::memoryUsed() const
 {
     // The arena's reserve beyond its text is never written, so it takes no memory.
-    return rowids_.capacity() * sizeof(int64_t) + ends_.capacity() * sizeof(uint32_t) + arena_.size();
+    return rowids_.capacity() * sizeof(int64_t) + (ends_.capacity() + searchEnds_.capacity()) * sizeof(uint32_t) +
+           arena_.size() + searchArena_.size();
 }
 
 void ContactListing::readAll(const Database &db)
@@ -129,6 +144,12 @@ void ContactListing::readAll(const Database &db)
     rowids_.insert(rowids_.end(), upper.rowids_.begin(), upper.rowids_.end());
     for (uint32_t end : upper.ends_)
         ends_.push_back(end + offset);
+    const auto searchOffset = uint32_t(searchArena_.size());
+    if (searchArena_.size() + upper.searchArena_.size() > UINT32_MAX)
+        throw StoreError(-1, "The address book is too large to list.");
+    searchArena_.insert(searchArena_.end(), upper.searchArena_.begin(), upper.searchArena_.end());
+    for (uint32_t end : upper.searchEnds_)
+        searchEnds_.push_back(end + searchOffset);
     if (upperFailed)
         std::rethrow_exception(upperFailed);
 }
@@ -138,6 +159,8 @@ void ContactListing::reserve(size_t rows, size_t textBytes)
     rowids_.reserve(rowids_.size() + rows);
     ends_.reserve(ends_.size() + rows * kCells);
     arena_.reserve(arena_.size() + textBytes);
+    searchEnds_.reserve(searchEnds_.size() + rows);
+    searchArena_.reserve(searchArena_.size() + textBytes);
 }
 
 void ContactListing::readRange(const Database &db, int64_t from, int64_t to)
@@ -145,21 +168,21 @@ void ContactListing::readRange(const Database &db, int64_t from, int64_t to)
     Statement list(db, std::string(kListSql) + " where rowid between ?1 and ?2");
     list.bind(1, from);
     list.bind(2, to);
-    std::string_view cells[kCells];
+    std::string_view cells[kReadCells];
     while (list.step()) {
-        for (int c = 0; c < kCells; ++c)
+        for (int c = 0; c < kReadCells; ++c)
             cells[c] = list.text(c + 1);
         append(list.integer(0), cells);
     }
 }
 
-bool ContactListing::readOne(const Database &db, int64_t rowid, std::string (&cells)[kCells])
+bool ContactListing::readOne(const Database &db, int64_t rowid, std::string (&cells)[kReadCells])
 {
     Statement one(db, std::string(kListSql) + " where rowid = ?1");
     one.bind(1, rowid);
     if (!one.step())
         return false;
-    for (int c = 0; c < kCells; ++c)
+    for (int c = 0; c < kReadCells; ++c)
         cells[c] = one.text(c + 1);
     return true;
 }

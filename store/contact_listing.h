@@ -1,6 +1,7 @@
 #pragma once
 // The listed columns of every contact, kept compact for large address
-// books: one UTF-8 arena and the end of each cell in it.
+// books: one UTF-8 arena and the end of each cell in it; beside it, each
+// row's searched fields folded (see search_text.h) in a second arena.
 
 #include "store/huge_pages.h"
 #include "store/sqlite.h"
@@ -18,6 +19,9 @@ class ContactListing {
 public:
     static constexpr int64_t kRetired = INT64_MIN;
     static constexpr int kCells = 7; // name, home, work, mobile, address 1, address 2, city
+    // What a row is read as: the listed cells, then the e-mail address and
+    // the additional information, which are only searched.
+    static constexpr int kReadCells = kCells + 2;
 
     // A list shows this much of a value at the most, cut where a character
     // begins: a value of megabytes would freeze the window.
@@ -28,8 +32,10 @@ public:
     int64_t rowid(size_t row) const { return rowids_[row]; }
     std::string_view cell(size_t row, int c) const;
     QString text(size_t row, int c) const;
+    // The row's searched fields, folded, one line each.
+    std::string_view searchText(size_t row) const;
 
-    void append(int64_t rowid, const std::string_view (&cells)[kCells]);
+    void append(int64_t rowid, const std::string_view (&cells)[kReadCells]);
     // Marks a row as gone; its text stays until the next fill.
     void retire(size_t row) { rowids_[row] = kRetired; }
     // The row that holds this row id, or -1.
@@ -43,9 +49,9 @@ public:
     // Tables from this size on are read by two threads.
     static constexpr int64_t kSplitRows = 200'000;
     // Reads one row; false when no row has that id.
-    static bool readOne(const Database &db, int64_t rowid, std::string (&cells)[kCells]);
+    static bool readOne(const Database &db, int64_t rowid, std::string (&cells)[kReadCells]);
     // The same, as views of the strings.
-    static void views(const std::string (&cells)[kCells], std::string_view (&out)[kCells]);
+    static void views(const std::string (&cells)[kReadCells], std::string_view (&out)[kReadCells]);
 
 private:
     void readRange(const Database &db, int64_t from, int64_t to);
@@ -54,6 +60,9 @@ private:
     BigVector<int64_t> rowids_;
     BigVector<uint32_t> ends_; // kCells per row
     BigVector<char> arena_;
+    BigVector<uint32_t> searchEnds_; // one per row
+    BigVector<char> searchArena_;
+    std::string folding_; // reused for each row
 };
 
 } // namespace store

@@ -186,7 +186,10 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
         }
         QCOMPARE(storedNames(f.book), QStringList{"JO STRASSE"});
-        QVERIFY(f.boxes.empty());
+        // The second time the name was known: asked, and changed on Yes.
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].kind, ui::BoxKind::Choice);
+        f.boxes.clear();
 
         // 40 letters whose upper case is 80: the rule counts what is stored.
         name->selectAll();

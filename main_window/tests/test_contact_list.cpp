@@ -167,7 +167,7 @@ private slots:
         f.mnuDelt->trigger();
         QCOMPARE(f.boxes.size(), size_t(1));
         QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
-        QCOMPARE(f.boxes[0].text, QString("Delete this entry?"));
+        QCOMPARE(f.boxes[0].text, QString("Delete this entry?\nTWIN, Second city"));
         QCOMPARE(f.boxes[0].title, QString("Zendrel"));
         QCOMPARE(f.book.count(), 3);
         QCOMPARE(f.Ad1->text(), QString("typed"));
@@ -186,6 +186,49 @@ private slots:
         f.mnuDelt->trigger();
         QCOMPARE(f.Cmb_Patie_Name->findText("ANNA"), -1); // the choices are refilled
         QCOMPARE(f.Cmb_Patie_Name->currentText(), QString("Add New"));
+    }
+
+    void deleteKeyAsksThenRemovesTheSelectedRow()
+    {
+        WindowFixture f;
+        f.book.addNamed({"ANNA", "BEN"});
+        QVERIFY(f.open());
+        f.LV_Appoint->setCurrentIndex(f.LV_Appoint->model()->index(1, 0));
+        f.answer = QMessageBox::No;
+        QTest::keyClick(f.LV_Appoint, Qt::Key_Delete);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].text, QString("Delete this entry?\nBEN, C-BEN"));
+        QCOMPARE(f.book.count(), 2);
+        f.answer = QMessageBox::Yes;
+        f.LV_Appoint->setFocus();
+        QTest::keyClick(f.LV_Appoint, Qt::Key_Delete);
+        QCOMPARE(cells(f, 1), QStringList{"ANNA"});
+    }
+
+    void menuKeysOpenThePopUpMenuAtTheRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    void menuKeysOpenThePopUpMenuAtTheRow()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        WindowFixture f;
+        f.book.addNamed("TWIN", "First city");
+        f.book.addNamed("TWIN", "Second city");
+        QVERIFY(f.open());
+        f.LV_Appoint->setCurrentIndex(f.LV_Appoint->model()->index(1, 0));
+        QTest::keyClick(f.LV_Appoint, Qt::Key(key), modifiers);
+        QVERIFY(f.mnuDel->isVisible());
+        const QRect row = f.LV_Appoint->visualRect(f.LV_Appoint->currentIndex());
+        QCOMPARE(f.mnuDel->pos(), f.LV_Appoint->viewport()->mapToGlobal(row.center()));
+        f.mnuEdit->trigger();
+        f.mnuDel->hide();
+        QCOMPARE(f.City->text(), QString("Second city"));
     }
 
     void doubleClickBelowTheRowsLoadsTheSelectedRow()

@@ -107,7 +107,8 @@ private slots:
         const QList<QWidget *> order = {f.Cmb_Patie_Name, f.Ad1, f.Ad2, f.City, f.state, f.pincode,
                                         f.emailid, f.url, f.country, f.homeph, f.workph, f.mobile1,
                                         f.DTP_sel_date, f.addlinfo, f.Cmd_Psave, f.Command1, f.cmdRefrsh,
-                                        f.cmd_report, f.LV_Appoint, f.Backup, f.Command2,
+                                        f.w().findChild<QWidget *>("cmdUndo"), f.cmd_report,
+                                        f.w().findChild<QWidget *>("txtSearch"), f.LV_Appoint, f.Backup, f.Command2,
                                         f.w().findChild<QWidget *>("cmdImport"),
                                         f.w().findChild<QWidget *>("cmdExport"), f.Cmb_Patie_Name};
         for (int i = 0; i + 1 < order.size(); ++i) {

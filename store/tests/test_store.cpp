@@ -328,7 +328,7 @@ private slots:
         const QStringList before = file.dump();
 
         if (elsewhere.isEmpty()) {
-            QCOMPARE(w.a.remove(shown), "ANNA");
+            QCOMPARE(w.a.remove(shown).text(Field::name), "ANNA");
             QCOMPARE(file.count(), 1);
             QCOMPARE(removed.count(), 1);
             QCOMPARE(removed.at(0).at(0).toLongLong(), shown.id);

@@ -1,0 +1,41 @@
+#include "main_window/list_keys.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+ListKeys::ListKeys(QAbstractItemView *view, QMenu *menu) : QObject(view), view_(view), menu_(menu)
+{
+    view->installEventFilter(this);
+}
+
+bool ListKeys::eventFilter(QObject *, QEvent *event)
+{
+    // The menu is opened by the key itself; the context menu event that
+    // some platforms add for the Menu key would open it twice.
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        emit deletePressed();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        openMenu();
+        return true;
+    }
+    return false;
+}
+
+void ListKeys::openMenu()
+{
+    const QModelIndex current = view_->currentIndex();
+    const QRect rect = current.isValid() ? view_->visualRect(current) : QRect();
+    const QPoint at = rect.isValid() ? rect.center() : QPoint(0, 0);
+    menu_->popup(view_->viewport()->mapToGlobal(at));
+}

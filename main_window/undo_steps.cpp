@@ -1,0 +1,109 @@
+#include "main_window/undo_steps.h"
+
+#include "store/database_copy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+UndoSteps::UndoSteps(store::ContactBook &book, const QString &bookPath, QObject *parent)
+    : QObject(parent), book_(book), bookPath_(bookPath)
+{
+}
+
+void UndoSteps::push(Step step)
+{
+    steps_.push_back(std::move(step));
+    emit changed();
+}
+
+void UndoSteps::deleted(const store::Contact &removed) { push({Kind::deletion, removed, {}, {}}); }
+
+void UndoSteps::saved(const store::ContactBook::Saved &saved)
+{
+    const std::optional<store::Contact> now = book_.find(saved.id);
+    if (!now)
+        return; // gone already: nothing to put back
+    if (saved.before)
+        push({Kind::change, *saved.before, *now, {}});
+    else
+        push({Kind::addition, {}, *now, {}});
+}
+
+QString UndoSteps::copyPattern() const { return QFileInfo(bookPath_).fileName() + QStringLiteral(".before-restore-"); }
+
+void UndoSteps::keepBeforeRestore()
+{
+    const QString copy = bookPath_ + QStringLiteral(".before-restore-%1-%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(++copies_);
+    store::backupDatabase(book_.database(), copy);
+    keptCopy_ = copy;
+}
+
+void UndoSteps::restored()
+{
+    if (!keptCopy_.isEmpty())
+        push({Kind::restore, {}, {}, std::exchange(keptCopy_, QString())});
+}
+
+QString UndoSteps::nextText() const
+{
+    if (steps_.empty())
+        return tr("Nothing to undo.");
+    const Step &s = steps_.back();
+    switch (s.kind) {
+    case Kind::deletion:
+        return tr("Undo the Delete of %1").arg(s.was.text(store::Field::name));
+    case Kind::change:
+        return tr("Undo the change of %1").arg(s.now.text(store::Field::name));
+    case Kind::addition:
+        return tr("Undo the addition of %1").arg(s.now.text(store::Field::name));
+    case Kind::restore:
+        return tr("Undo the restore");
+    }
+    return {};
+}
+
+void UndoSteps::undo()
+{
+    if (steps_.empty())
+        return;
+    const Step step = steps_.back();
+    steps_.pop_back();
+    try {
+        switch (step.kind) {
+        case Kind::deletion:
+            book_.restoreContact(step.was);
+            break;
+        case Kind::change:
+            book_.restoreContact(step.was, step.now);
+            break;
+        case Kind::addition:
+            book_.remove(step.now);
+            break;
+        case Kind::restore:
+            store::restoreDatabase(book_.database(), step.copy);
+            book_.reload();
+            break;
+        }
+    } catch (const store::ChangedElsewhere &) {
+        emit changed();
+        throw;
+    } catch (...) {
+        steps_.push_back(step);
+        throw;
+    }
+    emit changed();
+}
+
+void UndoSteps::removeEarlierCopies() const
+{
+    const QFileInfo book(bookPath_);
+    QDir folder = book.absoluteDir();
+    const QString ours = QStringLiteral("-%1-").arg(QCoreApplication::applicationPid());
+    for (const QString &name : folder.entryList({copyPattern() + QLatin1Char('*')}, QDir::Files))
+        if (!name.contains(ours))
+            folder.remove(name);
+}
