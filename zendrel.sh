@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ qt6-base-dev libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev fonts-dejavu-core fonts-liberation)
+packages=(cmake make g++ qt6-base-dev libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev)
 test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 

@@ -21,6 +21,7 @@ int run(const QStringList &arguments);
 int print(const QStringList &arguments);
 int importFiles(const QStringList &arguments);
 int exportContacts(const QStringList &arguments);
+int sync(const QStringList &arguments);
 
 // The address book at `path` (the program's own when empty), opened as the
 // window opens it; null, with the reason on the standard error, when it

@@ -1,0 +1,109 @@
+#include "command_line/command_line.h"
+
+#include "store/connection.h"
+#include "store/contact_book.h"
+#include "store/sync_state.h"
+#include "sync/password_store.h"
+#include "sync/synchronizer.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace command_line {
+namespace {
+
+constexpr char kUsage[] = "usage: zendrel sync [--book PATH] [--server URL --user NAME]";
+
+// Asks on the terminal, without showing what is typed.
+std::optional<QString> askPassword(const QString &user, const QUrl &server)
+{
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fprintf(stderr, "Password of %s at %s: ", qUtf8Printable(user), qUtf8Printable(server.host()));
+    termios was{};
+    tcgetattr(STDIN_FILENO, &was);
+    termios quiet = was;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::string typed;
+    std::getline(std::cin, typed);
+    tcsetattr(STDIN_FILENO, TCSANOW, &was);
+    std::fprintf(stderr, "\n");
+    return QString::fromStdString(typed);
+}
+
+} // namespace
+
+// zendrel sync [--book PATH] [--server URL --user NAME]: one two-way sync
+// with the contacts server; the first one needs the server and the user.
+int sync(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("The address book to sync."), QStringLiteral("PATH"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The contacts server's address."), QStringLiteral("URL"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user name on the server."), QStringLiteral("NAME"));
+    parser.addOptions({book, server, user});
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user)) {
+        std::fprintf(stderr, "%s\n%s\n",
+                     qUtf8Printable(parser.errorText().isEmpty() ? QStringLiteral("--server and --user go together.")
+                                                                 : parser.errorText()),
+                     kUsage);
+        return 2;
+    }
+    const std::unique_ptr<store::Connection> cn = openBook(parser.value(book));
+    if (!cn)
+        return 1;
+    try {
+        store::Database &db = cn->database();
+        QUrl serverUrl(parser.value(server));
+        QString userName = parser.value(user);
+        QUrl collection;
+        if (!parser.isSet(server)) {
+            if (!store::SyncState::present(db)) {
+                std::fprintf(stderr, "This address book was never synced: give the server and the user.\n%s\n", kUsage);
+                return 2;
+            }
+            const store::SyncState state(db);
+            collection = QUrl(state.collection());
+            serverUrl = collection;
+            userName = state.user();
+        }
+        std::optional<QString> password;
+        if (qEnvironmentVariableIsSet("ZENDREL_PASSWORD"))
+            password = qEnvironmentVariable("ZENDREL_PASSWORD");
+        if (!password)
+            password = carddav::keptPassword(serverUrl, userName);
+        if (!password)
+            password = askPassword(userName, serverUrl);
+        if (!password) {
+            std::fprintf(stderr, "No password: none is kept in the secret store, ZENDREL_PASSWORD is not set and "
+                                 "there is no terminal to ask on. Nothing was synced.\n");
+            return 1;
+        }
+        carddav::CardDavClient client({serverUrl, userName, *password});
+        if (collection.isEmpty()) {
+            const std::vector<carddav::AddressBook> books = client.discover();
+            collection = books.front().url;
+            if (books.size() > 1)
+                std::fprintf(stdout, "Syncing with the address book %s (the first of %d).\n",
+                             qUtf8Printable(collection.toDisplayString()), int(books.size()));
+        }
+        store::ContactBook contacts(db);
+        const carddav::Result result = carddav::Synchronizer(contacts, client, collection, userName).run();
+        std::fprintf(stdout, "%s\n", qUtf8Printable(result.line()));
+        return 0;
+    } catch (const carddav::SyncError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const store::StoreError &e) {
+        std::fprintf(stderr, "The address book could not be synced: %s\n", e.what());
+    }
+    return 1;
+}
+
+} // namespace command_line

@@ -1,0 +1,71 @@
+// zendrel sync, run as the real program against a Radicale server the test starts.
+
+#include "sync/tests/radicale_server.h"
+#include "tests/support/test_book.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run zendrel(const QStringList &arguments, const QString &password)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZENDREL_PASSWORD"), password);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZENDREL), QStringList{QStringLiteral("sync")} + arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestSyncCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void syncsBothWaysAndRemembersTheServer()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook book;
+        QCOMPARE(server.put("ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-1\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\n"
+                                       "TEL;TYPE=CELL:555 100\r\nEND:VCARD\r\n"),
+                 201);
+        const QString account[] = {"--book", book.path(), "--server", server.root().toString(), "--user", "alice"};
+
+        Run run = zendrel({account[0], account[1], account[2], account[3], account[4], account[5]}, "wrong");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("refused the user name or password"), qPrintable(run.err));
+        QCOMPARE(book.count(), 0);
+
+        run = zendrel({account[0], account[1], account[2], account[3], account[4], account[5]}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("Here: 1 added, 0 changed, 0 deleted."), qPrintable(run.out + run.err));
+        QVERIFY(book.dump().join('\n').contains("ANN LEE"));
+
+        book.addNamed("BOB HAY");
+        run = zendrel({"--book", book.path()}, "secret"); // the server and user as last time
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("On the server: 1 added"), qPrintable(run.out + run.err));
+        QCOMPARE(server.cards().size(), 2);
+    }
+
+    void aBookNeverSyncedNeedsTheServer()
+    {
+        testing::TestBook book;
+        const Run run = zendrel({"--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("never synced"), qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncCommand)
+#include "test_sync_command.moc"
