@@ -39,4 +39,17 @@ int64_t stepDistinctNames(const store::Database &db)
     return stepAll(db, "select distinct fvq_zd_name from zendrel");
 }
 
+int64_t stepLikeSearch(const store::Database &db, const std::string &word)
+{
+    store::Statement like(db, "select rowid from zendrel where fvq_zd_name like ?1 or fvq_zd_home_no like ?1 or "
+                              "fvq_zd_work_no like ?1 or fvq_zd_mobile like ?1 or fvq_zd_email like ?1 or "
+                              "fvq_zd_City like ?1 or fvq_zd_Ad1 like ?1 or fvq_zd_Ad2 like ?1 or "
+                              "fvq_zd_addl_info like ?1");
+    like.bind(1, "%" + word + "%");
+    int64_t found = 0;
+    while (like.step())
+        ++found;
+    return found;
+}
+
 } // namespace bench

@@ -7,6 +7,7 @@
 #include "bench/measuring_sticks.h"
 #include "bench/scale_figures.h"
 #include "bench/synthetic_book.h"
+#include "bench/search_figures.h"
 
 #include "main_window/contact_list_model.h"
 #include "main_window/frm_appointment.h"
@@ -102,12 +103,13 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-// A message box other than the delete confirmation means a step failed:
-// said on the error output, so a figure is never taken for a failed step.
+// A message box other than the delete confirmation and the question before
+// changing a stored contact (answered: change it) means a step failed: said
+// on the error output, so a figure is never taken for a failed step.
 void answerBoxes()
 {
     ui::setBoxAnswerer([](const ui::BoxRequest &box) {
-        if (box.kind != ui::BoxKind::Confirmation)
+        if (box.kind != ui::BoxKind::Confirmation && box.kind != ui::BoxKind::Choice)
             std::fprintf(stderr, "warning: the window showed \"%s\"\n", qPrintable(box.text));
         return QMessageBox::Yes;
     });
@@ -191,6 +193,7 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
     figures.add("memory: resident growth, window started (list, name choices, name index)", Unit::BytesPerContact,
                 double(bench::residentBytes() - before) / double(contacts));
     bench::measureNamePopup(w, figures);
+    bench::measureSearch(w, figures);
 
     figures.add("Save of a new contact, list updated", Unit::Seconds, seconds([&] {
                     saveContact(w, QStringLiteral("Bench New Contact %1").arg(run), QStringLiteral("Zürich"));

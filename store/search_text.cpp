@@ -6,14 +6,18 @@
 
 namespace store {
 
-void appendFolded(std::string_view utf8, std::string &out)
+namespace {
+
+// The folds of U+00C0 to U+00FF that drop an accent (or, for ß, fold to two
+// letters); nothing where the full fold below is needed.
+constexpr const char *kLatin1[64] = {
+    "a", "a", "a", "a", "a", "a", nullptr, "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    nullptr, "n", "o", "o", "o", "o", "o", nullptr, nullptr, "u", "u", "u", "u", "y", nullptr, "ss",
+    "a", "a", "a", "a", "a", "a", nullptr, "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    nullptr, "n", "o", "o", "o", "o", "o", nullptr, nullptr, "u", "u", "u", "u", "y", nullptr, "y"};
+
+void appendFoldedFully(std::string_view utf8, std::string &out)
 {
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) {
-        for (char c : utf8)
-            out += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        return;
-    }
     // Decomposed, an accented letter is its base letter and marks: the
     // marks are dropped. Upper case first, as case folding in Qt is one
     // letter for one: "ß" becomes "SS", then "ss".
@@ -25,6 +29,31 @@ void appendFolded(std::string_view utf8, std::string &out)
             c.category() != QChar::Mark_Enclosing)
             plain += c;
     out += plain.toUpper().toLower().toStdString();
+}
+
+} // namespace
+
+void appendFolded(std::string_view utf8, std::string &out)
+{
+    // ASCII and the accented letters of Western Europe directly, by far the
+    // most of an address book; the rest through Qt.
+    const size_t start = out.size();
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+            continue;
+        }
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (c == 0xC3 && (next & 0xC0) == 0x80 && kLatin1[next - 0x80]) {
+            out += kLatin1[next - 0x80];
+            ++i;
+            continue;
+        }
+        out.resize(start);
+        appendFoldedFully(utf8, out);
+        return;
+    }
 }
 
 std::string folded(std::string_view utf8)
