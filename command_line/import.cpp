@@ -36,7 +36,11 @@ interop::Imported readAll(const QStringList &files)
             std::fprintf(stderr, "%s\n", e.what());
             continue;
         }
-        std::move(read.contacts.begin(), read.contacts.end(), std::back_inserter(all.contacts));
+        if (all.contacts.empty())
+            all.contacts = std::move(read.contacts); // one file: no copy of its contacts
+        else
+            all.contacts.insert(all.contacts.end(), std::make_move_iterator(read.contacts.begin()),
+                                std::make_move_iterator(read.contacts.end()));
         for (const QString &note : read.notes)
             all.notes << (files.size() > 1 ? file + QStringLiteral(": ") + note : note);
     }

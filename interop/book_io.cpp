@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 namespace interop {
@@ -37,13 +37,17 @@ FileKind kindOf(QByteArrayView data)
 NameCount countNames(store::ContactBook &book, const std::vector<store::Contact> &contacts)
 {
     NameCount count;
-    QHash<QString, bool> known; // a name's key -> whether the book holds it
+    // A name met earlier in the file is stored by the time its next contact
+    // is saved, so the count agrees with what a skip or an update does.
+    QSet<QString> seen;
     for (const store::Contact &c : contacts) {
         const QString key = store::nameKey(c.text(store::Field::name));
-        auto at = known.find(key);
-        if (at == known.end())
-            at = known.insert(key, book.findByName(c.text(store::Field::name)).has_value());
-        ++(*at ? count.existing : count.fresh);
+        if (seen.contains(key)) {
+            ++count.existing;
+            continue;
+        }
+        seen.insert(key);
+        ++(book.findByName(c.text(store::Field::name)) ? count.existing : count.fresh);
     }
     return count;
 }

@@ -76,8 +76,8 @@ void TestImport::countsNamesAndHonoursTheChoice()
     book.file.addNamed("ALICE", "Old");
     const interop::Imported read{{named(" alice ", "New"), named("Bob"), named("bob")}, {"a note"}};
     const interop::NameCount count = interop::countNames(book.contacts, read.contacts);
-    QCOMPARE(count.existing, size_t(1));
-    QCOMPARE(count.fresh, size_t(2));
+    QCOMPARE(count.existing, size_t(2)); // "alice", and "bob" after "Bob"
+    QCOMPARE(count.fresh, size_t(1));
 
     const interop::ImportReport report = interop::importContacts(book.contacts, read, onExisting);
     QCOMPARE(int(report.added), added);
