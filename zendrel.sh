@@ -13,6 +13,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake make g++ qt6-base-dev libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev)
 test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale)
+bench_packages=(sqlite3 abook)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 install_missing() {
@@ -75,7 +76,7 @@ reliability)
     fuzz/run.sh "${3:-600}"
     ;;
 bench)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${bench_packages[@]}"
     build
     private_runtime_folder
     shift

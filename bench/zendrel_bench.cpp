@@ -3,6 +3,7 @@
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
 
+#include "bench/exchange_figures.h"
 #include "bench/figures.h"
 #include "bench/measuring_sticks.h"
 #include "bench/scale_figures.h"
@@ -48,6 +49,8 @@ using bench::Unit;
 // a million contacts is some 140,000 pages. Its first page is measured at
 // every size.
 constexpr int64_t kLargestReport = 100'000;
+// Import and export too: an address book file to move is rarely larger.
+constexpr int64_t kLargestExchange = 100'000;
 
 struct Options {
     std::vector<int64_t> sizes = {1'000, 10'000, 100'000, 1'000'000};
@@ -287,6 +290,8 @@ void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind,
         bench::measureReportPress(folder, figures);
         if (contacts <= kLargestReport)
             measureReport(folder, figures);
+        if (contacts <= kLargestExchange)
+            bench::measureExchange(pristine, folder, figures);
     }
     Figures::printHeading(stdout);
     figures.print(stdout);
