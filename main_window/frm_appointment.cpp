@@ -11,6 +11,7 @@
 #include "main_window/undo_steps.h"
 #include "report/print_command.h"
 #include "store/contact_book.h"
+#include "sync_window/frm_sync.h"
 #include "ui/launcher.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
@@ -127,6 +128,8 @@ void frm_appointment::createControls()
     Command2 = button(Frame1, "Command2", tr("Pay for it Now!"), 9480, 3720, 1935, 375);
     cmdImport = button(Frame1, "cmdImport", tr("&Import..."), 9480, 4200, 1935, 375);
     cmdExport = button(Frame1, "cmdExport", tr("Ex&port..."), 9480, 4680, 1935, 375);
+    // Between the home page link and Backup/Restore, where the column of commands has room.
+    cmdSync = button(Frame1, "cmdSync", tr("S&ync..."), 9480, 2700, 1935, 375);
     Cmd_Psave->setDefault(true);
     // Left of Save, beneath the panel, where the row of commands has room.
     cmdUndo = button(Frame1, "cmdUndo", tr("Undo"), 120, 5280, 1200, 375);
@@ -171,7 +174,7 @@ void frm_appointment::createControls()
     named(mnuDel->addAction(tr("Ex&port...")), "mnuExport");
 
     ui::focusOrder(panel_->focusChain() + QList<QWidget *>{Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
-                                                             Backup, Command2, cmdImport, cmdExport});
+                                                             Backup, Command2, cmdImport, cmdExport, cmdSync});
     QWidget::setTabOrder(cmdRefrsh, cmdUndo);
     QWidget::setTabOrder(cmdUndo, cmd_report);
     QWidget::setTabOrder(cmd_report, txtSearch);
@@ -229,6 +232,7 @@ void frm_appointment::createConnections()
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
     connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
+    connect(cmdSync, &QPushButton::clicked, this, [this] { (new frm_sync(book(), this))->show(); });
     new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
         connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });

@@ -106,7 +106,7 @@ private:
     ui::ProgressPulse *pulse_;
     QTreeView *LV_Appoint;
     QPushButton *Cmd_Psave, *Command1, *cmdRefrsh, *cmd_report, *Backup, *Command2;
-    QPushButton *cmdImport, *cmdExport;
+    QPushButton *cmdImport, *cmdExport, *cmdSync;
     QLabel *Label2, *Label5, *Label6, *Image2;
     QMenu *mnuDel;
     SearchBox *txtSearch;

@@ -110,7 +110,8 @@ private slots:
                                         f.w().findChild<QWidget *>("cmdUndo"), f.cmd_report,
                                         f.w().findChild<QWidget *>("txtSearch"), f.LV_Appoint, f.Backup, f.Command2,
                                         f.w().findChild<QWidget *>("cmdImport"),
-                                        f.w().findChild<QWidget *>("cmdExport"), f.Cmb_Patie_Name};
+                                        f.w().findChild<QWidget *>("cmdExport"),
+                                        f.w().findChild<QWidget *>("cmdSync"), f.Cmb_Patie_Name};
         for (int i = 0; i + 1 < order.size(); ++i) {
             QWidget *next = order[i]->nextInFocusChain();
             while (next && !(next->focusPolicy() & Qt::TabFocus))

@@ -1,0 +1,51 @@
+#pragma once
+// The "Sync" window: the contacts server's address, the user and the
+// password; the address books found there, one chosen; "Sync now" with a
+// progress bar and the result line; a sync at start and every N minutes.
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace store {
+class ContactBook;
+}
+
+class frm_sync : public QWidget {
+    Q_OBJECT
+public:
+    explicit frm_sync(store::ContactBook &book, QWidget *parent = nullptr);
+
+    // Finds the user's address books on the server and lists them.
+    void findAddressBooks();
+    // Syncs with the chosen address book; the result line says how it went.
+    void syncNow();
+
+private:
+    void createControls();
+    void createConnections();
+    void keepSettings() const;
+    // The password typed, else the one kept in the secret store.
+    QString password() const;
+    // Runs the work with a client for the server; a certificate not trusted
+    // is shown, and the work run again once the user accepts it. False, with the reason shown, on failure.
+    template <class Work>
+    bool talk(Work &&work);
+
+    store::ContactBook &book_;
+    QLineEdit *server_, *user_, *password_;
+    QComboBox *books_;
+    QPushButton *find_, *sync_;
+    QProgressBar *progress_;
+    QLabel *result_;
+    QCheckBox *every_;
+    QSpinBox *minutes_;
+    QTimer *timer_;
+};
