@@ -1,8 +1,10 @@
-// Save, Delete and a change of the date put the list right in place; the
-// result must be exactly what a full fill of the table gives.
+// Save, Delete and a change of the date put the list and the name choices
+// right in place; the result must be exactly what a full fill of the table
+// gives.
 #include "main_window/tests/window_fixture.h"
 
 #include "main_window/contact_list_model.h"
+#include "main_window/name_choices.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,6 +28,17 @@ QStringList rowsOf(const ContactListModel &model)
         rows << cells.join('|');
     }
     return rows;
+}
+
+// The choices' names, sorted: names that differ only in letter case stand
+// together in either order.
+QStringList sortedChoices(const QAbstractItemModel &choices)
+{
+    QStringList names;
+    for (int r = 0; r < choices.rowCount(); ++r)
+        names << choices.index(r, 0).data().toString();
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -68,6 +81,9 @@ private slots:
             listing.readAll(w.appointments().cn().database());
             fresh.fill(std::move(listing));
             QCOMPARE(rowsOf(model), rowsOf(fresh));
+            NameChoices freshChoices;
+            freshChoices.fill(fresh);
+            QCOMPARE(sortedChoices(*f.Cmb_Patie_Name->model()), sortedChoices(freshChoices));
             const QModelIndex selected = f.LV_Appoint->currentIndex();
             QCOMPARE(selected.isValid() ? selected.row() : -1, fresh.firstAddedRow());
         }
