@@ -7,8 +7,8 @@
 #include "bench/figures.h"
 #include "bench/measuring_sticks.h"
 #include "bench/scale_figures.h"
-#include "bench/synthetic_book.h"
 #include "bench/search_figures.h"
+#include "bench/synthetic_book.h"
 
 #include "main_window/contact_list_model.h"
 #include "main_window/frm_appointment.h"
