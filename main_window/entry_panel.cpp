@@ -21,27 +21,12 @@ namespace {
 constexpr int kNameLimit = 50;
 constexpr int kAddlInfoLimit = 250;
 
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, int l, int t, int w, int h)
 {
-    auto *box = ui::placed(named(new QLineEdit(parent), name), l, t, w, h);
+    auto *box = ui::placed(ui::named(new QLineEdit(parent), name), l, t, w, h);
     box->setMaxLength(maxLength);
     box->setDragEnabled(true);
     return box;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w, int h,
-              Qt::Alignment align = Qt::AlignRight)
-{
-    auto *lbl = ui::placed(named(new QLabel(text, parent), name), l, t, w, h);
-    lbl->setAlignment(align | Qt::AlignTop);
-    return lbl;
 }
 
 } // namespace
@@ -73,8 +58,8 @@ void EntryPanel::createControls()
     setFont(ui::sansSerif(9.75, true));
     QWidget *f = this;
 
-    label(f, "lbl_patient", tr("Name of Person"), 120, 240, 1095, 375);
-    Cmb_Patie_Name = ui::placed(named(new QComboBox(f), "Cmb_Patie_Name"), 1320, 240, 3735, 315);
+    ui::label(f, "lbl_patient", tr("Name of Person"), 120, 240, 1095, 375);
+    Cmb_Patie_Name = ui::placed(ui::named(new QComboBox(f), "Cmb_Patie_Name"), 1320, 240, 3735, 315);
     Cmb_Patie_Name->setEditable(true);
     Cmb_Patie_Name->setInsertPolicy(QComboBox::NoInsert);
     Cmb_Patie_Name->setCompleter(nullptr);
@@ -87,33 +72,33 @@ void EntryPanel::createControls()
     popup->setUniformItemSizes(true);
     Cmb_Patie_Name->setView(popup);
 
-    label(f, "Label9", tr("Address"), 120, 840, 1095, 255);
+    ui::label(f, "Label9", tr("Address"), 120, 840, 1095, 255);
     Ad1 = textBox(f, "Ad1", 100, 1320, 600, 3735, 375);
     Ad2 = textBox(f, "Ad2", 100, 1320, 960, 3735, 375);
-    label(f, "Label10", tr("City / Town"), 120, 1440, 1095, 375);
+    ui::label(f, "Label10", tr("City / Town"), 120, 1440, 1095, 375);
     City = textBox(f, "City", 50, 1320, 1320, 3735, 375);
-    label(f, "Label12", tr("State"), 360, 1800, 855, 255);
+    ui::label(f, "Label12", tr("State"), 360, 1800, 855, 255);
     state = textBox(f, "state", 50, 1320, 1680, 2535, 285);
-    label(f, "Label11", tr("Zip"), 600, 2040, 615, 255);
+    ui::label(f, "Label11", tr("Zip"), 600, 2040, 615, 255);
     pincode = textBox(f, "pincode", 10, 1320, 2040, 1935, 285);
-    label(f, "Label14", tr("Email id"), 240, 2400, 975, 255);
+    ui::label(f, "Label14", tr("Email id"), 240, 2400, 975, 255);
     emailid = textBox(f, "emailid", 50, 1320, 2400, 3735, 375);
-    label(f, "Label15", tr("Web Site URL"), 120, 2760, 1095, 255);
+    ui::label(f, "Label15", tr("Web Site URL"), 120, 2760, 1095, 255);
     url = textBox(f, "url", 50, 1320, 2760, 3735, 375);
-    label(f, "Label3", tr("Additional Info"), 120, 3360, 1095, 375);
-    addlinfo = ui::placed(named(new QPlainTextEdit(f), "addlinfo"), 1320, 3360, 6255, 855);
+    ui::label(f, "Label3", tr("Additional Info"), 120, 3360, 1095, 375);
+    addlinfo = ui::placed(ui::named(new QPlainTextEdit(f), "addlinfo"), 1320, 3360, 6255, 855);
     addlinfo->setTabChangesFocus(true);
-    QLabel *phones = label(f, "Label4", tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
-    label(f, "Label13", tr("Country Code"), 5640, 480, 1095, 255);
+    QLabel *phones = ui::label(f, "Label4", tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
+    ui::label(f, "Label13", tr("Country Code"), 5640, 480, 1095, 255);
     country = textBox(f, "country", 10, 6840, 480, 1095, 375);
-    label(f, "Label8", tr("Home Phone"), 5640, 960, 1095, 255);
+    ui::label(f, "Label8", tr("Home Phone"), 5640, 960, 1095, 255);
     homeph = textBox(f, "homeph", 15, 6840, 960, 1695, 285);
-    label(f, "lblphone", tr(" Work Phone "), 5640, 1320, 1095, 255);
+    ui::label(f, "lblphone", tr(" Work Phone "), 5640, 1320, 1095, 255);
     workph = textBox(f, "workph", 15, 6840, 1320, 1695, 315);
-    label(f, "Label1", tr("Mobile"), 6000, 1800, 735, 255);
+    ui::label(f, "Label1", tr("Mobile"), 6000, 1800, 735, 255);
     mobile1 = textBox(f, "mobile1", 15, 6840, 1680, 1755, 315);
-    label(f, "lbl_date", tr("Updated on"), 5760, 2160, 1095, 255);
-    DTP_sel_date = ui::placed(named(new QDateEdit(f), "DTP_sel_date"), 6960, 2040, 1575, 375);
+    ui::label(f, "lbl_date", tr("Updated on"), 5760, 2160, 1095, 255);
+    DTP_sel_date = ui::placed(ui::named(new QDateEdit(f), "DTP_sel_date"), 6960, 2040, 1575, 375);
     DTP_sel_date->setCalendarPopup(true);
     DTP_sel_date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     DTP_sel_date->setMinimumDate(QDate(2004, 1, 1));

@@ -55,24 +55,9 @@ constexpr uint32_t kBoxText = 0x80000008;
 constexpr uint32_t kButtonBack = 0x8000000F;
 constexpr uint32_t kSloganBlue = 0x00C00000;
 
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, int l, int t, int w, int h,
-              Qt::Alignment align = Qt::AlignRight)
-{
-    auto *lbl = ui::placed(named(new QLabel(text, parent), name), l, t, w, h);
-    lbl->setAlignment(align | Qt::AlignTop);
-    return lbl;
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h)
 {
-    auto *b = ui::placed(named(new QPushButton(caption, parent), name), l, t, w, h);
+    auto *b = ui::placed(ui::named(new QPushButton(caption, parent), name), l, t, w, h);
     b->setAutoDefault(true); // a focused button takes its own Enter
     return b;
 }
@@ -111,7 +96,7 @@ void frm_appointment::createControls()
     setFont(ui::sansSerif());
     resize(ui::px(11880), ui::px(8595));
 
-    auto *Frame1 = named(new QFrame(this), "Frame1");
+    auto *Frame1 = ui::named(new QFrame(this), "Frame1");
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Plain);
     placeTwips(Frame1, 120, 0, 11775, 9015);
@@ -137,27 +122,27 @@ void frm_appointment::createControls()
 
     createList();
     // In the row of commands between Clear and "Print Zendrel", right above the list.
-    txtSearch = ui::placed(named(new SearchBox(list_, Frame1), "txtSearch"), 6090, 5280, 3150, 315);
+    txtSearch = ui::placed(ui::named(new SearchBox(list_, Frame1), "txtSearch"), 6090, 5280, 3150, 315);
 
-    auto *prog_save1 = named(new QProgressBar(Frame1), "prog_save1");
+    auto *prog_save1 = ui::named(new QProgressBar(Frame1), "prog_save1");
     prog_save1->setRange(0, 100);
     prog_save1->setTextVisible(false);
     placeTwips(prog_save1, 1080, 8640, 6135, 255);
     // Runs from the start with its designed interval; the load step sets
     // the pulse's own, so the first pulse runs hidden.
-    auto *Timer1 = named(new QTimer(this), "Timer1");
+    auto *Timer1 = ui::named(new QTimer(this), "Timer1");
     Timer1->setInterval(360);
     Timer1->start();
     pulse_ = new ui::ProgressPulse(prog_save1, Timer1, this);
 
-    Label5 = label(Frame1, "Label5", QStringLiteral("Zendrel"), 3720, 120, 4695, 495, Qt::AlignLeft);
+    Label5 = ui::label(Frame1, "Label5", QStringLiteral("Zendrel"), 3720, 120, 4695, 495, Qt::AlignLeft);
     Label5->setFont(ui::sansSerif(18, true));
-    Image2 = ui::placed(named(new QLabel(Frame1), "Image2"), 9600, 240, 1845, 1680);
+    Image2 = ui::placed(ui::named(new QLabel(Frame1), "Image2"), 9600, 240, 1845, 1680);
     Image2->setPixmap(ui::logoPicture());
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2 = label(Frame1, "Label2", tr("Contacts made easy"), 9000, 2040, 2415, 255);
+    Label2 = ui::label(Frame1, "Label2", tr("Contacts made easy"), 9000, 2040, 2415, 255);
     Label2->setFont(ui::sansSerif(8.25, true));
-    Label6 = label(Frame1, "Label6", QString::fromLatin1(kHomePage), 9480, 2280, 1935, 375, Qt::AlignLeft);
+    Label6 = ui::label(Frame1, "Label6", QString::fromLatin1(kHomePage), 9480, 2280, 1935, 375, Qt::AlignLeft);
     Label6->setFont(ui::comicSans(9.75, true, true));
     Label6->setCursor(ui::handCursor());
     Label6->setToolTip(tr("Click here to View our Home Page"));
@@ -167,11 +152,11 @@ void frm_appointment::createControls()
     for (QLabel *l : Frame1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         l->lower();
 
-    mnuDel = named(new QMenu(tr("Delet"), this), "mnuDel");
-    named(mnuDel->addAction(tr("Edit")), "mnuEdit");
-    named(mnuDel->addAction(tr("Delete")), "mnuDelt");
-    named(mnuDel->addAction(tr("&Import...")), "mnuImport");
-    named(mnuDel->addAction(tr("Ex&port...")), "mnuExport");
+    mnuDel = ui::named(new QMenu(tr("Delet"), this), "mnuDel");
+    ui::named(mnuDel->addAction(tr("Edit")), "mnuEdit");
+    ui::named(mnuDel->addAction(tr("Delete")), "mnuDelt");
+    ui::named(mnuDel->addAction(tr("&Import...")), "mnuImport");
+    ui::named(mnuDel->addAction(tr("Ex&port...")), "mnuExport");
 
     ui::focusOrder(panel_->focusChain() + QList<QWidget *>{Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
                                                              Backup, Command2, cmdImport, cmdExport, cmdSync});
@@ -184,7 +169,7 @@ void frm_appointment::createControls()
 void frm_appointment::createList()
 {
     list_ = new ContactListModel(this);
-    LV_Appoint = ui::placed(named(new QTreeView(findChild<QFrame *>("Frame1")), "LV_Appoint"), 120, 5760, 11535, 2775);
+    LV_Appoint = ui::placed(ui::named(new QTreeView(findChild<QFrame *>("Frame1")), "LV_Appoint"), 120, 5760, 11535, 2775);
     LV_Appoint->setModel(list_);
     LV_Appoint->setRootIsDecorated(false);
     LV_Appoint->setItemsExpandable(false);

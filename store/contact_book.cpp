@@ -12,15 +12,7 @@ namespace {
 
 using contacts::kColumns;
 
-std::string columnList()
-{
-    std::string list;
-    for (auto c : kColumns)
-        list += (list.empty() ? "" : ", ") + std::string(c);
-    return list;
-}
-
-const std::string kSelect = "select rowid, " + columnList() + " from zendrel";
+const std::string kSelect = "select rowid, " + contacts::columnList() + " from zendrel";
 
 QString textOf(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
 
@@ -306,7 +298,7 @@ ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::op
         } else {
             // Under its own id, so that the row stands where it stood.
             const std::string plain = contacts::insertStatement(); // ... values (?1, ..., ?14)
-            Statement insert(db_, "insert into zendrel (rowid, " + columnList() + ") values (?15, " +
+            Statement insert(db_, "insert into zendrel (rowid, " + contacts::columnList() + ") values (?15, " +
                                       plain.substr(plain.find("?1")));
             bindFields(insert, was);
             if (current)

@@ -12,6 +12,14 @@ std::string insertStatement()
     return "insert into zendrel (" + names + ") values (" + marks + ")";
 }
 
+std::string columnList()
+{
+    std::string list;
+    for (auto c : kColumns)
+        list += (list.empty() ? "" : ", ") + std::string(c);
+    return list;
+}
+
 std::string updateStatement()
 {
     std::string sql = "update zendrel set ";

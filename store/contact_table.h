@@ -47,6 +47,9 @@ inline constexpr std::array<std::string_view, 7> kListed = {
 // kColumns: prepared once, it fills a new file in bulk.
 std::string insertStatement();
 
+// The fourteen column names, comma-separated, in the order of kColumns.
+std::string columnList();
+
 // Changes every column of the row with id ?15 to ?1 to ?14, in the order of kColumns.
 std::string updateStatement();
 

@@ -14,14 +14,6 @@ namespace {
 
 using contacts::kColumns;
 
-std::string columnList()
-{
-    std::string list;
-    for (auto c : kColumns)
-        list += ", " + std::string(c);
-    return list;
-}
-
 // The first row id from `from` on that can be read past a damaged stretch:
 // looked for ever further ahead, so a damaged stretch costs a few probes.
 std::optional<int64_t> nextReadable(const Database &damaged, int64_t from)
@@ -57,7 +49,7 @@ Rescued rescueContacts(const Database &damaged, const std::string &to)
     createDatabase(to, kSchemaSql);
     Database out(to, Database::Mode::ReadWrite);
     Transaction transaction(out);
-    const std::string columns = columnList();
+    const std::string columns = ", " + contacts::columnList();
     Statement insert(out, "insert into zendrel (rowid" + columns + ") values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
                           "?10, ?11, ?12, ?13, ?14, ?15)");
     Rescued rescued;

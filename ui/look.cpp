@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -12,6 +13,14 @@ namespace ui {
 void placeTwips(QWidget *widget, int left, int top, int width, int height)
 {
     widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height,
+              Qt::Alignment align)
+{
+    auto *lbl = placed(named(new QLabel(text, parent), name), left, top, width, height);
+    lbl->setAlignment(align | Qt::AlignTop);
+    return lbl;
 }
 
 void focusOrder(const QList<QWidget *> &controls)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QWidget;
 
 namespace ui {
@@ -27,6 +28,18 @@ W *placed(W *widget, int left, int top, int width, int height)
     placeTwips(widget, left, top, width, height);
     return widget;
 }
+// Gives a control its designed name, by which tests find it.
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A label with its designed name at its place, its text at the top.
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height,
+              Qt::Alignment align = Qt::AlignRight);
+
 // The order in which Tab visits the controls, first to last.
 void focusOrder(const QList<QWidget *> &controls);
 
