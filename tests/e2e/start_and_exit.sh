@@ -5,7 +5,7 @@
 #  2. names typed one after the other, each ended with Enter, are saved as
 #     typed, and the file stays plain SQLite: the sqlite3 tool can check,
 #     count, insert, update and delete, and the program then finds a contact
-#     that sqlite3 added;
+#     that sqlite3 added (Save asks before it changes that contact);
 #  3. with no address book it shows only the message window and ends after Enter.
 set -uo pipefail
 exe=$1
@@ -71,18 +71,32 @@ sql "insert into zendrel (fvq_zd_name, fvq_zd_City) values ('Gamma Sqlite', 'Old
 sql "update zendrel set fvq_zd_City = 'Alpha Town' where fvq_zd_name = 'ALPHA'"
 sql "delete from zendrel where fvq_zd_name = 'BETA'"
 
-# A name typed in lower case finds the row sqlite3 added: Save changes it.
+# A name typed in lower case finds the row sqlite3 added: Save asks before
+# it changes that contact; going back (Escape) leaves it as it was.
 "$work/with/zendrel" &
 pid=$!
 win=$(find_window Zendrel) || fail "no window titled Zendrel on the third start"
 xdotool windowfocus --sync "$win"
 xdotool type --delay 20 'gamma sqlite'
-xdotool key Return alt+x
+xdotool key Return
+asked=
+for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name '^Zendrel$' 2>/dev/null | wc -l)" -ge 2 ] && { asked=1; break; }
+    sleep 0.2
+done
+[ -n "$asked" ] || fail "Save did not ask before changing the contact sqlite3 added"
+xdotool key Escape
+for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name '^Zendrel$' 2>/dev/null | wc -l)" -le 1 ] && break
+    sleep 0.2
+done
+xdotool windowfocus --sync "$win"
+xdotool key alt+x
 wait_exit "$pid" || fail "Exit did not end the program"
 pid=
-[ "$(sql 'select count(*) from zendrel')" = 2 ] || fail "Save added a row instead of changing the one sqlite3 added"
-[ "$(sql "select fvq_zd_name from zendrel where fvq_zd_name like 'gamma%'")" = "GAMMA SQLITE" ] \
-    || fail "the contact sqlite3 added was not changed"
+[ "$(sql 'select count(*) from zendrel')" = 2 ] || fail "going back added or removed a row"
+[ "$(sql "select fvq_zd_City from zendrel where fvq_zd_name = 'Gamma Sqlite'")" = "Old Town" ] \
+    || fail "going back changed the contact sqlite3 added"
 [ "$(sql 'pragma integrity_check')" = ok ] || fail "sqlite3 finds the book damaged after the program wrote it"
 
 "$work/without/zendrel" &
