@@ -11,9 +11,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zendrel"));
+    // Its desktop entry, for the icon and name the desktop shows.
+    app.setDesktopFileName(QStringLiteral("example.zendrel.Zendrel"));
     if (command)
         return command_line::run(app.arguments());
 
+    // The book is beside the program or in the user's data folder (store::bookPlace).
     frm_appointment window(QCoreApplication::applicationDirPath());
     if (!window.load())
         return 0;

@@ -2,7 +2,10 @@
 # Sets Zendrel up on Debian 12 and then runs it or its tests.
 #   ./zendrel.sh run    install what is missing, build, start the program
 #   ./zendrel.sh test   install what is missing, build, run every test headless;
-#                       then again built with the sanitizers, then the fuzzers
+#                       make and install the Debian package and run the
+#                       installed program's end-to-end test as a user who is
+#                       not root; then the tests again built with the
+#                       sanitizers, then the fuzzers
 #   ./zendrel.sh bench [--sizes N,N,...] [--runs R]
 #                       install what is missing, build, run the benchmark
 #   ./zendrel.sh reliability [KILLS] [FUZZ-SECONDS]
@@ -11,10 +14,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ qt6-base-dev libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev)
-test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale)
+packages=(cmake make g++ qt6-base-dev libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin)
+test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file)
 bench_packages=(sqlite3 abook)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
+
+# What needs root is run through sudo by anyone else.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 
 install_missing() {
     local missing=()
@@ -22,11 +30,9 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 # Qt wants a private runtime folder; root has none by default.
@@ -54,6 +60,31 @@ sanitized_tests() {
         ctest --test-dir build-asan --output-on-failure --timeout 900
 }
 
+# The Debian package as a user gets it: made by cpack from build/,
+# installed by apt, and the installed program's end-to-end test run as the
+# user zendrel-test (made when missing), whose first start copies the
+# installed empty book into their data folder (a fresh XDG_DATA_HOME).
+installed_test() {
+    local user=zendrel-test
+    (cd build && cpack -G DEB)
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall ./build/zendrel_*.deb
+    id "$user" >/dev/null 2>&1 || as_root useradd -m "$user"
+    # The user reads the script from a folder of their own, not from this clone.
+    local place
+    place=$(mktemp -d)
+    cp tests/e2e/start_and_exit.sh "$place/"
+    mkdir "$place/data"
+    chmod -R a+rX "$place"
+    as_root chown "$user" "$place/data"
+    local rc=0 home
+    home=$(getent passwd "$user" | cut -d: -f6)
+    as_root runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$place/data" \
+        LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        bash "$place/start_and_exit.sh" /usr/bin/zendrel "$place/data/Zendrel/Zendrel.mdb" --installed || rc=$?
+    as_root rm -rf "$place"
+    return "$rc"
+}
+
 case "${1:-}" in
 run)
     install_missing "${packages[@]}"
@@ -65,6 +96,7 @@ test)
     build
     private_runtime_folder
     ctest --test-dir build --output-on-failure --timeout 600
+    installed_test
     sanitized_tests
     fuzz/run.sh 60
     ;;

@@ -23,9 +23,13 @@ int importFiles(const QStringList &arguments);
 int exportContacts(const QStringList &arguments);
 int sync(const QStringList &arguments);
 
-// The address book at `path` (the program's own when empty), opened as the
-// window opens it; null, with the reason on the standard error, when it
-// cannot be.
-std::unique_ptr<store::Connection> openBook(const QString &path);
+// The address book a command works on: `given`, or when it is empty the
+// one the window opens (store::bookPlace), copied from the installed
+// template on first use. Empty, with the reason on the standard error,
+// when that copy cannot be made.
+QString bookPath(const QString &given);
+// The address book bookPath gives, opened as the window opens it; null,
+// with the reason on the standard error, when it cannot be.
+std::unique_ptr<store::Connection> openBook(const QString &given);
 
 } // namespace command_line

@@ -1,10 +1,8 @@
 #include "command_line/command_line.h"
 
 #include "report/print_command.h"
-#include "store/appointments_class.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -24,9 +22,10 @@ int print(const QStringList &arguments)
                                            : parser.errorText()));
         return 2;
     }
-    const QString bookPath =
-        parser.isSet(book) ? parser.value(book) : store::databaseFile(QCoreApplication::applicationDirPath());
-    if (auto problem = report::printToPdf(bookPath, parser.value(pdf))) {
+    const QString file = bookPath(parser.value(book));
+    if (file.isEmpty())
+        return 1;
+    if (auto problem = report::printToPdf(file, parser.value(pdf))) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(*problem));
         return 1;
     }

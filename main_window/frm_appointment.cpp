@@ -617,7 +617,7 @@ void frm_appointment::openExchange(bool import)
 void frm_appointment::cmd_report_Click()
 {
     if (!print_)
-        print_ = std::make_unique<report::PrintCommand>(appointments_->programFolder());
+        print_ = std::make_unique<report::PrintCommand>(appointments_->bookFolder());
     print_->run();
 }
 

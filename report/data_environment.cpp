@@ -4,8 +4,8 @@
 
 namespace report {
 
-DataEnvironment1::DataEnvironment1(const QString &programFolder)
-    : AppointmentConnection(store::databaseFile(programFolder))
+DataEnvironment1::DataEnvironment1(const QString &bookFolder)
+    : AppointmentConnection(store::databaseFile(bookFolder))
 {
 }
 

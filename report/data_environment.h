@@ -34,9 +34,9 @@ private:
 
 class DataEnvironment1 {
 public:
-    // Over the address book file in the program's folder, whatever the
-    // working directory: the report shows the same book as the main window.
-    explicit DataEnvironment1(const QString &programFolder);
+    // Over the address book file in the folder that holds the main window's
+    // book, whatever the working directory: the report shows the same book.
+    explicit DataEnvironment1(const QString &bookFolder);
     explicit DataEnvironment1(ReportConnection connection) : AppointmentConnection(std::move(connection)) {}
 
     // Runs the command when rsCommand1 is closed and gives its rows; the

@@ -47,7 +47,7 @@ std::optional<QString> printToPdf(const QString &bookPath, const QString &pdfPat
     return std::nullopt;
 }
 
-PrintCommand::PrintCommand(QString programFolder) : folder_(std::move(programFolder)) {}
+PrintCommand::PrintCommand(QString bookFolder) : folder_(std::move(bookFolder)) {}
 
 PrintCommand::~PrintCommand() = default;
 

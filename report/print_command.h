@@ -17,7 +17,7 @@ class Namewise_rep;
 class PrintCommand {
 public:
     // The report reads Zendrel.mdb in this folder.
-    explicit PrintCommand(QString programFolder);
+    explicit PrintCommand(QString bookFolder);
     ~PrintCommand();
 
     // A failure to read the address book is shown in a plain message.

@@ -3,7 +3,9 @@
 #include "store/contact_table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace store {
 
@@ -23,7 +25,42 @@ QString databaseFile(const QString &folder)
     return dir.filePath(found);
 }
 
-AppointmentsClass::AppointmentsClass(QString programFolder) : folder_(std::move(programFolder)) {}
+QString installedTemplate(const QString &programFolder)
+{
+    return QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(ZENDREL_TEMPLATE_FROM_PROGRAM)));
+}
+
+BookPlace bookPlace(const QString &programFolder)
+{
+    const QString installed = installedTemplate(programFolder);
+    const bool hasTemplate = QFileInfo(installed).isFile();
+    // An installed program's folder is writable for root, or for whoever
+    // installed it into a folder of their own; the book is still theirs alone.
+    if (QFileInfo::exists(databaseFile(programFolder)) || (QFileInfo(programFolder).isWritable() && !hasTemplate))
+        return {programFolder, {}};
+    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), hasTemplate ? installed : QString()};
+}
+
+QString BookPlace::prepare() const
+{
+    const QString book = file();
+    if (templateFile.isEmpty() || QFileInfo::exists(book))
+        return book;
+    if (!QDir().mkpath(folder))
+        throw StoreError(-1, "The folder could not be made.");
+    // QFile::copy writes a temporary file and renames it: a start cut off
+    // leaves no half book, and of two first starts at once one copy stays.
+    QFile source(templateFile);
+    if (!source.copy(book) && !QFileInfo::exists(book))
+        throw StoreError(-1, QStringLiteral("The empty address book %1 could not be copied here: %2")
+                                 .arg(QDir::toNativeSeparators(templateFile), source.errorString())
+                                 .toStdString());
+    // The installed template is the system's; the copy is the user's to write.
+    QFile::setPermissions(book, QFile::permissions(book) | QFile::WriteOwner);
+    return book;
+}
+
+AppointmentsClass::AppointmentsClass(const QString &programFolder) : place_(bookPlace(programFolder)) {}
 
 Connection &AppointmentsClass::cn()
 {
@@ -31,8 +68,6 @@ Connection &AppointmentsClass::cn()
         cn_ = std::make_unique<Connection>();
     return *cn_;
 }
-
-QString AppointmentsClass::databasePath() const { return databaseFile(folder_); }
 
 void openBook(Connection &cn, const QString &path)
 {
@@ -61,7 +96,7 @@ int AppointmentsClass::Conopen()
 {
     lastErrorText_.clear();
     try {
-        openBook(cn(), databasePath());
+        openBook(cn(), place_.prepare());
     } catch (const StoreError &e) {
         lastErrorText_ = QString::fromStdString(e.what());
         return kGeneralFailure;

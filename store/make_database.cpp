@@ -1,4 +1,4 @@
-// Build tool: makes the empty address book that ships beside the program.
+// Build tool: makes the empty address book that ships with the program.
 #include "store/create_database.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // zendrel import and zendrel export, run as the real program over books in
 // a temporary folder.
 
+#include "store/appointments_class.h"
 #include "tests/support/test_book.h"
 
 #include <QProcess>
@@ -13,10 +14,12 @@ struct Run {
     QString out, err;
 };
 
-Run zendrel(const QStringList &arguments)
+Run zendrel(const QStringList &arguments, const QString &program = QStringLiteral(ZENDREL),
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
-    process.start(QStringLiteral(ZENDREL), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -39,6 +42,7 @@ private slots:
     void importThenExportBothWaysGivesTheContactsBack();
     void refusals_data();
     void refusals();
+    void withoutBookTheCommandsUseTheWindowsBook();
 };
 
 void TestExchangeCommands::importThenExportBothWaysGivesTheContactsBack()
@@ -115,6 +119,31 @@ void TestExchangeCommands::refusals()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(book.dump(), before);
     QVERIFY(!QFile::exists(book.folder() + "/out.vcf"));
+}
+
+// An installed program: the first command copies the template to the
+// user's data folder, and the next one reads that copy.
+void TestExchangeCommands::withoutBookTheCommandsUseTheWindowsBook()
+{
+    const testing::TestBook empty;
+    QTemporaryDir root;
+    const QString bin = root.filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::copy(QStringLiteral(ZENDREL), bin + "/zendrel"));
+    const QString installed = store::installedTemplate(bin);
+    QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+    QVERIFY(QFile::copy(empty.path(), installed));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", root.filePath("data"));
+    const QString vcf = write(root.filePath("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:One\r\nEND:VCARD\r\n");
+
+    Run run = zendrel({"import", vcf}, bin + "/zendrel", environment);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(testing::dumpFile(root.filePath("data/Zendrel/Zendrel.mdb")).size(), 1);
+    QCOMPARE(testing::dumpFile(installed).size(), 0);
+    run = zendrel({"export", root.filePath("out.csv")}, bin + "/zendrel", environment);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("1 contact written"), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestExchangeCommands)

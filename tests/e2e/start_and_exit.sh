@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Drives the real program in a real X window (run under xvfb-run):
-#  1. beside its address book it opens the maximised window "Zendrel", and
+#   start_and_exit.sh PROGRAM BOOK
+#       a copy of both in a folder of their own, the book beside the program;
+#   start_and_exit.sh PROGRAM BOOK --installed
+#       the program where it is installed, BOOK where its first start makes
+#       the user's own book (not there yet).
+#  1. over its address book it opens the maximised window "Zendrel", and
 #     its Exit button (Alt+X) ends the process;
 #  2. names typed one after the other, each ended with Enter, are saved as
 #     typed, and the file stays plain SQLite: the sqlite3 tool can check,
 #     count, insert, update and delete, and the program then finds a contact
 #     that sqlite3 added (Save asks before it changes that contact);
-#  3. with no address book it shows only the message window and ends after Enter.
+#  3. a copy of the program with no address book beside it and no template
+#     installed shows only the message window and ends after Enter.
 set -uo pipefail
 exe=$1
 database=$2
+installed=${3:-}
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -37,13 +44,23 @@ wait_exit() {
     return 1
 }
 
-mkdir "$work/with" "$work/without"
-cp "$exe" "$database" "$work/with/"
+mkdir "$work/without"
 cp "$exe" "$work/without/"
+if [ "$installed" = --installed ]; then
+    program=$exe
+    book=$database
+    [ -e "$book" ] && fail "the user's book $book is there before the first start"
+else
+    mkdir "$work/with"
+    cp "$exe" "$database" "$work/with/"
+    program=$work/with/zendrel
+    book=$work/with/Zendrel.mdb
+fi
 
-"$work/with/zendrel" &
+"$program" &
 pid=$!
 win=$(find_window Zendrel) || fail "no window titled Zendrel"
+[ -f "$book" ] || fail "no address book at $book"
 xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "the window is not maximised"
 [ -n "${ZENDREL_SCREENSHOT:-}" ] && import -window root "$ZENDREL_SCREENSHOT"
 xdotool windowfocus --sync "$win"
@@ -51,10 +68,9 @@ xdotool key alt+x
 wait_exit "$pid" || fail "Exit did not end the program"
 pid=
 
-book=$work/with/Zendrel.mdb
 sql() { sqlite3 -batch "$book" "$1" || fail "sqlite3 could not run: $1"; }
 
-"$work/with/zendrel" &
+"$program" &
 pid=$!
 win=$(find_window Zendrel) || fail "no window titled Zendrel on the second start"
 xdotool windowfocus --sync "$win"
@@ -73,7 +89,7 @@ sql "delete from zendrel where fvq_zd_name = 'BETA'"
 
 # A name typed in lower case finds the row sqlite3 added: Save asks before
 # it changes that contact; going back (Escape) leaves it as it was.
-"$work/with/zendrel" &
+"$program" &
 pid=$!
 win=$(find_window Zendrel) || fail "no window titled Zendrel on the third start"
 xdotool windowfocus --sync "$win"
