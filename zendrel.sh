@@ -79,7 +79,7 @@ installed_test() {
     local rc=0 home
     home=$(getent passwd "$user" | cut -d: -f6)
     as_root runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$place/data" \
-        LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1280x1024x24" \
         bash "$place/start_and_exit.sh" /usr/bin/zendrel "$place/data/Zendrel/Zendrel.mdb" --installed || rc=$?
     as_root rm -rf "$place"
     return "$rc"

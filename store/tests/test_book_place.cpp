@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,7 +54,7 @@ private:
 
 QString dataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
-// Opens the book of the program in `folder` and saves a contact in it.
+// Opens the book and saves a contact in it.
 void saveIn(AppointmentsClass &app, const QString &name)
 {
     QCOMPARE(app.Conopen(), 0);
@@ -91,9 +92,10 @@ private slots:
         QTest::newRow("installed, folder writable") << false << true << true << false;
         QTest::newRow("read-only folder, nothing installed") << false << false << false << false;
     }
-    // Where a book is found, it opens, a Save works and the template stays
-    // empty; where none is, the start-up fails and names the file it looked
-    // for, and nothing is created.
+    // Where a book is found, it opens, a Save works where its folder can be
+    // written (SQLite keeps its journal beside the book) and the template
+    // stays empty; where none is, the start-up fails and names the file it
+    // looked for, and nothing is created.
     void theBookIsWhereTheProgramCanKeepIt()
     {
         QFETCH(bool, bookBeside);
@@ -113,6 +115,10 @@ private slots:
         if (!bookBeside && !templateInstalled) {
             QCOMPARE(app.Conopen(), AppointmentsClass::kGeneralFailure);
             QVERIFY(!QFile::exists(app.databasePath()));
+            return;
+        }
+        if (!QFileInfo(folder).isWritable()) {
+            QCOMPARE(app.Conopen(), 0);
             return;
         }
         saveIn(app, QStringLiteral("ANNA"));
