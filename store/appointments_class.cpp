@@ -34,8 +34,9 @@ BookPlace bookPlace(const QString &programFolder)
 {
     const QString installed = installedTemplate(programFolder);
     const bool hasTemplate = QFileInfo(installed).isFile();
-    // An installed program's folder is writable for root, or for whoever
-    // installed it into a folder of their own; the book is still theirs alone.
+    // With a template installed, a writable folder (root's /usr/bin, or an
+    // installation into a folder of one's own) still leaves each user a book
+    // of their own.
     if (QFileInfo::exists(databaseFile(programFolder)) || (QFileInfo(programFolder).isWritable() && !hasTemplate))
         return {programFolder, {}};
     return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), hasTemplate ? installed : QString()};
