@@ -1,5 +1,6 @@
 #include "backup/frm_backup.h"
 
+#include "access/access_file.h"
 #include "backup/frm_changedir.h"
 #include "store/appointments_class.h"
 #include "store/database_copy.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <tuple>
@@ -127,11 +129,18 @@ void frm_backup::cmd_restore_Click()
     if (beforeRestore_ && !beforeRestore_())
         return;
     try {
-        store::restoreDatabase(store_.cn().database(), txt_restore->text());
+        // An Access file's contacts are first converted into a new book.
+        QTemporaryDir scratch;
+        QString source = txt_restore->text();
+        if (access::isAccessFile(source)) {
+            source = scratch.filePath(QStringLiteral("converted.mdb"));
+            access::convertToBook(txt_restore->text(), source);
+        }
+        store::restoreDatabase(store_.cn().database(), source);
         pulse->start();
         txt_restore->clear();
         emit restored();
-    } catch (const store::StoreError &e) {
+    } catch (const std::runtime_error &e) { // the store's errors and the Access file's
         ui::plain(this, QStringLiteral("%1\n\nNothing was restored. The address book is unchanged.")
                             .arg(QString::fromStdString(e.what())));
     }

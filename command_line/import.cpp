@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 
+#include "access/access_file.h"
 #include "interop/book_io.h"
 #include "interop/csv.h"
 #include "interop/vcard.h"
@@ -13,24 +14,26 @@
 namespace command_line {
 namespace {
 
-constexpr char kUsage[] = "usage: zendrel import FILE... [--book PATH] [--on-existing skip|update|add]";
+constexpr char kUsage[] = "usage: zendrel import FILE... [--book PATH] [--on-existing skip|update|add] [--table NAME]";
 
 using OnExisting = store::ContactBook::OnExisting;
 
 // Every file's contacts in one list; a file that cannot be read is said
-// and left out. With several files each note names its file.
-interop::Imported readAll(const QStringList &files)
+// and left out. With several files each note names its file. An Access
+// file gives the rows of `table`, or of the table chosen by its columns.
+interop::Imported readAll(const QStringList &files, const QString &table)
 {
     interop::Imported all;
     for (const QString &file : files) {
         interop::Imported read;
         try {
-            const QByteArray bytes = interop::readFile(file);
-            if (interop::kindOf(bytes) == interop::FileKind::vcard) {
+            if (access::isAccessFile(file)) {
+                read = access::readContacts(file, table);
+            } else if (const QByteArray bytes = interop::readFile(file); interop::kindOf(bytes) == interop::FileKind::vcard) {
                 read = interop::readVCards(bytes);
             } else {
-                const interop::CsvTable table = interop::readCsvTable(bytes);
-                read = interop::applyMapping(table, interop::guessMapping(table.header));
+                const interop::CsvTable rows = interop::readCsvTable(bytes);
+                read = interop::applyMapping(rows, interop::guessMapping(rows.header));
             }
         } catch (const interop::FileError &e) {
             std::fprintf(stderr, "%s\n", e.what());
@@ -49,15 +52,17 @@ interop::Imported readAll(const QStringList &files)
 
 } // namespace
 
-// zendrel import FILE... [--book PATH] [--on-existing skip|update|add]:
-// the contacts of vCard and CSV files into the address book, in one go.
+// zendrel import FILE... [--book PATH] [--on-existing skip|update|add] [--table NAME]:
+// the contacts of vCard, CSV and Access files into the address book, in one go.
 int importFiles(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("The address book to import into."), QStringLiteral("PATH"));
     const QCommandLineOption onExisting(QStringLiteral("on-existing"), QStringLiteral("What to do with names already stored."),
                                         QStringLiteral("skip|update|add"), QStringLiteral("skip"));
-    parser.addOptions({book, onExisting});
+    const QCommandLineOption table(QStringLiteral("table"), QStringLiteral("The table of an Access file to read."),
+                                   QStringLiteral("NAME"));
+    parser.addOptions({book, onExisting, table});
     const bool parsed = parser.parse(arguments);
     const QStringList choices{QStringLiteral("skip"), QStringLiteral("update"), QStringLiteral("add")};
     const qsizetype choice = choices.indexOf(parser.value(onExisting));
@@ -65,11 +70,11 @@ int importFiles(const QStringList &arguments)
         std::fprintf(stderr, "%s\n%s\n",
                      qUtf8Printable(!parsed ? parser.errorText()
                                     : choice < 0 ? QStringLiteral("--on-existing takes skip, update or add.")
-                                                 : QStringLiteral("zendrel import reads the vCard and CSV files given.")),
+                                                 : QStringLiteral("zendrel import reads the vCard, CSV and Access files given.")),
                      kUsage);
         return 2;
     }
-    const interop::Imported read = readAll(parser.positionalArguments().mid(1));
+    const interop::Imported read = readAll(parser.positionalArguments().mid(1), parser.value(table));
     if (read.contacts.empty()) {
         for (const QString &note : read.notes)
             std::printf("%s\n", qUtf8Printable(note));

@@ -1,5 +1,6 @@
 #include "exchange/exchange_window.h"
 
+#include "access/access_file.h"
 #include "exchange/mapping_table.h"
 #include "interop/vcard.h"
 #include "store/contact_book.h"
@@ -38,7 +39,7 @@ QString chooseFile(QWidget *parent, bool save, const QString &suggested)
     if (save)
         return QFileDialog::getSaveFileName(parent, QObject::tr("Export to"), suggested);
     return QFileDialog::getOpenFileName(parent, QObject::tr("Import from"), suggested,
-                                        QObject::tr("Contact files (*.vcf *.vcard *.csv *.txt);;All files (*)"));
+                                        QObject::tr("Contact files (*.vcf *.vcard *.csv *.txt *.mdb);;All files (*)"));
 }
 
 const std::pair<const char *, char> kSeparators[] = {{"Comma", ','}, {"Semicolon", ';'}, {"Tab", '\t'}};
@@ -65,9 +66,12 @@ ExchangeWindow::ExchangeWindow(store::ContactBook &book, QWidget *parent) : QWid
 
 void ExchangeWindow::createControls()
 {
-    auto *importBox = new QGroupBox(tr("Import from a vCard or CSV file"), this);
+    auto *importBox = new QGroupBox(tr("Import from a vCard, CSV or Access file"), this);
     chooseImport_ = named(new QPushButton(tr("&Choose a file..."), importBox), "cmdChooseImport");
     importFile_ = named(new QLabel(tr("No file chosen."), importBox), "lblImportFile");
+    tables_ = named(new QComboBox(importBox), "cboTable");
+    tables_->setToolTip(tr("The table of the Access file to import"));
+    tables_->hide();
     mapping_ = named(new MappingTable(importBox), "tblMapping");
     mapping_->hide();
     counts_ = named(new QLabel(importBox), "lblCounts");
@@ -87,6 +91,7 @@ void ExchangeWindow::createControls()
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(chooseImport_);
     fileRow->addWidget(importFile_, 1);
+    fileRow->addWidget(tables_);
     auto *existingRow = new QHBoxLayout;
     existingRow->addWidget(new QLabel(tr("Names already stored:"), importBox));
     existingRow->addWidget(skip);
@@ -134,9 +139,14 @@ void ExchangeWindow::createConnections()
     connect(chooseImport_, &QPushButton::clicked, this, &ExchangeWindow::chooseImportFile);
     connect(import_, &QPushButton::clicked, this, &ExchangeWindow::runImport);
     connect(mapping_, &MappingTable::mappingChanged, this, [this] {
-        read_ = interop::applyMapping(table_, mapping_->mapping());
+        read_ = {};
+        if (access::mapsAnything(mapping_->mapping()))
+            read_ = interop::applyMapping(table_, mapping_->mapping());
+        else
+            read_.notes << tr("No column is read as part of a contact: choose what a column holds.");
         showCounts();
     });
+    connect(tables_, &QComboBox::textActivated, this, &ExchangeWindow::openTable);
     connect(format_, &QComboBox::currentIndexChanged, this,
             [this] { separator_->setEnabled(format() == interop::ExportFormat::csv); });
     connect(export_, &QPushButton::clicked, this, &ExchangeWindow::chooseExportFile);
@@ -154,10 +164,23 @@ void ExchangeWindow::openImport(const QString &path)
 {
     read_ = {};
     table_ = {};
+    accessFile_.clear();
+    tables_->hide();
     mapping_->hide();
     report_->clear();
     importFile_->setText(QDir::toNativeSeparators(path));
     try {
+        if (access::isAccessFile(path)) {
+            const QStringList tables = access::userTables(path);
+            const QString chosen = access::chooseTable(path);
+            accessFile_ = path;
+            tables_->clear();
+            tables_->addItems(tables);
+            tables_->setCurrentIndex(std::max<qsizetype>(0, tables.indexOf(chosen)));
+            tables_->show();
+            openTable(tables_->currentText());
+            return;
+        }
         const QByteArray bytes = interop::readFile(path);
         if (interop::kindOf(bytes) == interop::FileKind::vcard) {
             read_ = interop::readVCards(bytes);
@@ -171,6 +194,23 @@ void ExchangeWindow::openImport(const QString &path)
         showCounts();
         ui::plain(this, tr("%1\nNothing was imported; the address book was not changed.").arg(errorText(e)));
     }
+}
+
+void ExchangeWindow::openTable(const QString &table)
+{
+    read_ = {};
+    report_->clear();
+    try {
+        table_ = access::readTable(accessFile_, table);
+    } catch (const interop::FileError &e) {
+        table_ = {};
+        mapping_->hide();
+        showCounts();
+        ui::plain(this, tr("%1\nNothing was imported; the address book was not changed.").arg(errorText(e)));
+        return;
+    }
+    mapping_->show();
+    mapping_->showColumns(table_, access::guessMapping(table_.header)); // reads the rows through the mapping
 }
 
 void ExchangeWindow::showCounts()

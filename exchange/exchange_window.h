@@ -1,6 +1,6 @@
 #pragma once
-// The import and export window: contacts read from a vCard or CSV file into
-// the address book, and the whole book written out as one.
+// The import and export window: contacts read from a vCard or CSV file or
+// an Access table into the address book, and the whole book written out.
 
 #include "interop/book_io.h"
 #include "interop/csv.h"
@@ -34,8 +34,11 @@ public:
     // Asks for a file and opens it for import.
     void chooseImportFile();
     // Reads the file and shows what an import of it would do: for CSV the
-    // mapping of its columns, then how many names are new.
+    // mapping of its columns, for an Access file its tables and the mapping
+    // of the one chosen, then how many names are new.
     void openImport(const QString &path);
+    // Shows the mapping of one table of the Access file opened.
+    void openTable(const QString &table);
     // Asks for a file name and exports to it.
     void chooseExportFile();
     // Writes every contact to the file in the chosen format.
@@ -49,14 +52,15 @@ private:
     interop::ExportFormat format() const;
 
     store::ContactBook &book_;
-    interop::CsvTable table_;   // the CSV file opened, when it is one
+    interop::CsvTable table_;   // the CSV file or Access table opened, when it is one
+    QString accessFile_;        // the Access file opened, when it is one
     interop::Imported read_;    // what the import would save
     QPushButton *chooseImport_, *import_, *export_;
     QLabel *importFile_, *counts_, *exported_;
     MappingTable *mapping_;
     QButtonGroup *onExisting_;
     QPlainTextEdit *report_;
-    QComboBox *format_, *separator_;
+    QComboBox *format_, *separator_, *tables_;
 };
 
 } // namespace exchange

@@ -50,7 +50,12 @@ QString MappingTable::roleName(Role role)
 
 void MappingTable::showColumns(const interop::CsvTable &table)
 {
-    guessed_ = mapping_ = interop::guessMapping(table.header);
+    showColumns(table, interop::guessMapping(table.header));
+}
+
+void MappingTable::showColumns(const interop::CsvTable &table, const interop::CsvMapping &guessed)
+{
+    guessed_ = mapping_ = guessed;
     clearContents();
     setRowCount(int(table.header.size()));
     const QStringList first = table.rows.empty() ? QStringList() : table.rows.front();

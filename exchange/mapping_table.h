@@ -1,6 +1,6 @@
 #pragma once
-// The columns of a CSV file beside what each is read as: a table the user
-// can change before anything is imported.
+// The columns of a CSV file or an Access table beside what each is read
+// as: a table the user can change before anything is imported.
 
 #include "interop/csv.h"
 
@@ -17,6 +17,8 @@ public:
     // choice of what it holds, set to the guessed mapping.
     // The choice of column c is named "roleC".
     void showColumns(const interop::CsvTable &table);
+    // The same, set to the mapping given.
+    void showColumns(const interop::CsvTable &table, const interop::CsvMapping &guessed);
     const interop::CsvMapping &mapping() const { return mapping_; }
 
     // The role's name as the choices show it.

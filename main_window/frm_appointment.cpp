@@ -1,5 +1,6 @@
 #include "main_window/frm_appointment.h"
 
+#include "access/access_file.h"
 #include "backup/frm_backup.h"
 #include "exchange/exchange_window.h"
 #include "main_window/contact_list_model.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -303,13 +305,37 @@ void frm_appointment::applyColours()
         l->setAutoFillBackground(l != Label5 && l != Label6 && l != Image2);
 }
 
+QString frm_appointment::convertAccessBook()
+{
+    const QString path = appointments_->databasePath();
+    if (!access::isAccessFile(path))
+        return {};
+    const QString name = QFileInfo(path).fileName();
+    if (!ui::confirm(this, tr("%1 is an Access database file, not a Zendrel address book.\n\nConvert it? Its contacts "
+                              "are copied into a new address book %1, and the Access file is kept beside it under "
+                              "another name.\nNo: every file stays as it is, and Zendrel closes.")
+                               .arg(name)))
+        return tr("It is an Access database file. It was not converted and is unchanged.");
+    try {
+        const access::Converted done = access::convertInPlace(path);
+        ui::information(this, tr("%n contact(s) were converted into the new address book %1. The Access file is kept "
+                                 "as %2.", nullptr, int(done.contacts))
+                                  .arg(name, QDir::toNativeSeparators(done.keptAs)));
+    } catch (const interop::FileError &e) {
+        return tr("It is an Access database file that could not be converted. %1 Every file is as it was.")
+            .arg(QString::fromStdString(e.what()));
+    }
+    return {};
+}
+
 bool frm_appointment::load()
 {
-    if (appointments_->Conopen() == store::AppointmentsClass::kGeneralFailure) {
+    const QString notConverted = convertAccessBook();
+    if (!notConverted.isEmpty() || appointments_->Conopen() == store::AppointmentsClass::kGeneralFailure) {
         ui::information(this, QStringLiteral("Data base server may be not running or wrong parameters for user "
                                              "id,password or service")
                                   + u'\n' + QDir::toNativeSeparators(appointments_->databasePath()) + QStringLiteral(": ")
-                                  + appointments_->lastErrorText());
+                                  + (notConverted.isEmpty() ? appointments_->lastErrorText() : notConverted));
         return false;
     }
     book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());

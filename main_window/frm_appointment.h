@@ -77,6 +77,10 @@ private:
     void createList();
     void createConnections();
     void applyColours();
+    // Offers to convert an Access file found in place of the address book.
+    // Empty when the file is no Access file or was converted; otherwise why
+    // the book cannot be opened.
+    QString convertAccessBook();
 
     void Cmd_Psave_Click();
     void DTP_sel_date_Change();

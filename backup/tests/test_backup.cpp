@@ -1,4 +1,5 @@
 #include "backup/frm_backup.h"
+#include "access/tests/debian_samples.h"
 #include "backup/frm_changedir.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
@@ -195,6 +196,8 @@ private slots:
         QTest::newRow("missing path") << "missing" << "does not exist";
         QTest::newRow("text file") << "text" << "not a database file";
         QTest::newRow("database without the table") << "no table" << "no contact table";
+        QTest::newRow("Access file cut short") << "cut access" << "is damaged";
+        QTest::newRow("Access table with no column that maps") << "unmapped access" << "no table has a column that maps";
     }
     void restoreRefusesABadSourceAndKeepsTheBook()
     {
@@ -209,6 +212,13 @@ private slots:
             writeFile(source, "ANNA;Oslo\n");
         if (kind == "no table")
             store::Database(source.toStdString(), store::Database::Mode::Create).exec("create table people (name text)");
+        if (kind.endsWith("access")) {
+            QFile sample(testing::testOdbcMdb(dir.path()));
+            QVERIFY2(sample.open(QIODevice::ReadOnly), "fp-units-db is not installed");
+            const QByteArray bytes = sample.readAll();
+            writeFile(source, kind == "cut access" ? bytes.first(bytes.size() / 2)
+                                                   : QByteArray(bytes).replace("UserName", "UserCode").replace("InstEmail", "InstPlace"));
+        }
         QSignalSpy restored(f.w.data(), &frm_backup::restored);
         f.w->txt_restore->setText(source);
         f.w->cmd_backup->setFocus();
@@ -251,6 +261,26 @@ private slots:
         QCOMPARE(f.w->focusWidget(), f.w->txt_restore);
         // The open connection reads the restored contacts.
         QVERIFY(!store::ContactBook(f.book.cn().database()).findByName("CARL"));
+    }
+
+    void restoreConvertsAnAccessFile()
+    {
+        Fixture f;
+        QTemporaryDir dir;
+        const QString source = testing::testOdbcMdb(dir.path(), "old.mdb");
+        QVERIFY2(!source.isEmpty(), "fp-units-db is not installed");
+        const QFileInfo before(source);
+        QSignalSpy restored(f.w.data(), &frm_backup::restored);
+        f.w->txt_restore->setText(source);
+        f.w->cmd_restore->click();
+
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(f.file.count(), 8);
+        QVERIFY(!store::ContactBook(f.book.cn().database()).findByName("ANNA"));
+        QVERIFY(store::ContactBook(f.book.cn().database()).findByName("Pierre Muller"));
+        QCOMPARE(QFileInfo(source).size(), before.size()); // read, not changed
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.mdb"});
     }
 
     void pulsesOfTwoWindowsRunIndependently()

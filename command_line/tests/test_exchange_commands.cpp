@@ -1,6 +1,7 @@
 // zendrel import and zendrel export, run as the real program over books in
 // a temporary folder.
 
+#include "access/tests/debian_samples.h"
 #include "store/appointments_class.h"
 #include "tests/support/test_book.h"
 
@@ -40,6 +41,7 @@ class TestExchangeCommands : public QObject {
     Q_OBJECT
 private slots:
     void importThenExportBothWaysGivesTheContactsBack();
+    void importsAnAccessTable();
     void refusals_data();
     void refusals();
     void withoutBookTheCommandsUseTheWindowsBook();
@@ -77,6 +79,28 @@ void TestExchangeCommands::importThenExportBothWaysGivesTheContactsBack()
     }
 }
 
+void TestExchangeCommands::importsAnAccessTable()
+{
+    testing::TestBook book(QStringLiteral("contacts.db"));
+    const QString mdb = testing::testOdbcMdb(book.folder(), QStringLiteral("old.mdb"));
+    QVERIFY2(!mdb.isEmpty(), "fp-units-db is not installed");
+    // The table is chosen by its columns: UserName is the name, InstEmail the e-mail.
+    Run run = zendrel({"import", mdb, "--book", book.path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("8 new, 0 names already stored\n8 added, 0 changed, 0 skipped.\n"
+                                     "Table FPdev: 8 rows.\nColumns not imported: id\n"));
+    QCOMPARE(book.count(), 8);
+    QVERIFY2(book.dump().front().contains("MICHAEL VAN CANNEYT") &&
+                 book.dump().front().contains("Michael@tfdec1.fys.kuleuven.ac.be"),
+             qPrintable(book.dump().front()));
+
+    // A table named; Monitor.mdb's has an e-mail and no name.
+    run = zendrel({"import", testing::monitorMdb(), "--table", "Monitor_Authenticate", "--book", book.path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("1 new, 0 names already stored\n1 added"), qPrintable(run.out));
+    QCOMPARE(book.count(), 9);
+}
+
 void TestExchangeCommands::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments"); // BOOK and DIR stand for the book and its folder
@@ -94,6 +118,10 @@ void TestExchangeCommands::refusals_data()
                                               << "could not be written";
     QTest::newRow("unknown choice") << QStringList{"import", "DIR/one.vcf", "--on-existing", "merge"} << 2
                                     << "--on-existing takes skip, update or add.";
+    QTest::newRow("no such Access table") << QStringList{"import", "DIR/old.mdb", "--table", "Nothing", "--book", "BOOK"}
+                                          << 1 << "old.mdb has no table Nothing.";
+    QTest::newRow("Access file cut short") << QStringList{"import", "DIR/cut.mdb", "--book", "BOOK"} << 1
+                                           << "cut.mdb is damaged";
     QTest::newRow("no file named") << QStringList{"import", "--book", "BOOK"} << 2 << "usage: zendrel import";
     QTest::newRow("unknown format") << QStringList{"export", "DIR/out.txt", "--book", "BOOK"} << 2
                                     << "usage: zendrel export";
@@ -111,6 +139,10 @@ void TestExchangeCommands::refusals()
     const QStringList before = book.dump();
     write(book.folder() + "/empty.csv", "Name,City\r\n");
     write(book.folder() + "/one.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:One\r\nEND:VCARD\r\n");
+    const QString mdb = testing::testOdbcMdb(book.folder(), QStringLiteral("old.mdb"));
+    QVERIFY2(!mdb.isEmpty(), "fp-units-db is not installed");
+    QFile::copy(mdb, book.folder() + "/cut.mdb");
+    QFile::resize(book.folder() + "/cut.mdb", QFileInfo(mdb).size() / 2);
     arguments.replaceInStrings(QStringLiteral("BOOK"), book.path());
     arguments.replaceInStrings(QStringLiteral("DIR"), book.folder());
 

@@ -1,4 +1,5 @@
 #include "exchange/exchange_window.h"
+#include "access/tests/debian_samples.h"
 #include "interop/csv.h"
 #include "interop/vcard.h"
 #include "store/contact_book.h"
@@ -85,6 +86,8 @@ private slots:
     void importHonoursTheChoiceAndShowsTheReport_data();
     void importHonoursTheChoiceAndShowsTheReport();
     void csvMappingChangedBeforeImport();
+    void accessTableMappedByName();
+    void accessTableWithNoColumnThatMaps();
     void cancelHalfWayLeavesTheBookAsItWas();
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
@@ -149,6 +152,51 @@ void TestExchangeWindow::csvMappingChangedBeforeImport()
     QCOMPARE(all.size(), size_t(2));
     QCOMPARE(all[0].text(Field::city), QStringLiteral("Rome"));
     QCOMPARE(all[1].text(Field::mobile), QStringLiteral("556"));
+}
+
+void TestExchangeWindow::accessTableMappedByName()
+{
+    Fixture f;
+    const QString mdb = testing::testOdbcMdb(f.file.folder());
+    QVERIFY2(!mdb.isEmpty(), "fp-units-db is not installed");
+    f.window->openImport(mdb);
+    auto *tables = f.control<QComboBox>("cboTable");
+    QVERIFY(tables->isVisible());
+    QCOMPARE(tables->currentText(), QStringLiteral("FPdev"));
+    QVERIFY(f.control<QWidget>("tblMapping")->isVisible());
+    QCOMPARE(f.control<QComboBox>("role0")->currentText(), QStringLiteral("(not read)")); // id
+    QCOMPARE(f.control<QComboBox>("role1")->currentText(), QStringLiteral("Name"));       // UserName
+    QCOMPARE(f.control<QComboBox>("role2")->currentText(), QStringLiteral("E-mail"));     // InstEmail
+    QCOMPARE(f.text("lblCounts"), QStringLiteral("8 new, 0 names already stored"));
+    f.control<QPushButton>("cmdRunImport")->click();
+
+    QCOMPARE(f.report(), QStringLiteral("8 added, 0 changed, 0 skipped.\nColumns not imported: id"));
+    const std::vector<store::Contact> all = f.book.all();
+    QCOMPARE(all.size(), size_t(8));
+    QCOMPARE(all[0].text(Field::name), QStringLiteral("MICHAEL VAN CANNEYT"));
+    QCOMPARE(all[0].text(Field::email), QStringLiteral("Michael@tfdec1.fys.kuleuven.ac.be"));
+    QVERIFY(f.boxes.empty());
+}
+
+void TestExchangeWindow::accessTableWithNoColumnThatMaps()
+{
+    Fixture f;
+    const QString sample = testing::testOdbcMdb(f.file.folder());
+    QVERIFY2(!sample.isEmpty(), "fp-units-db is not installed");
+    QFile in(sample);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    // The same table with its columns renamed to words that map to nothing.
+    f.window->openImport(f.write("renamed.mdb", in.readAll().replace("UserName", "UserCode").replace("InstEmail", "InstPlace")));
+    QCOMPARE(f.control<QComboBox>("cboTable")->currentText(), QStringLiteral("FPdev"));
+    QCOMPARE(f.text("lblCounts"), QStringLiteral("No contacts could be read from this file."));
+    QVERIFY(f.report().contains(QStringLiteral("No column is read as part of a contact")));
+    QVERIFY(!f.control<QPushButton>("cmdRunImport")->isEnabled());
+    // Mapped by hand, it imports.
+    auto *code = f.control<QComboBox>("role1");
+    code->setCurrentIndex(code->findText(QStringLiteral("Name")));
+    QCOMPARE(f.text("lblCounts"), QStringLiteral("8 new, 0 names already stored"));
+    QVERIFY(f.control<QPushButton>("cmdRunImport")->isEnabled());
+    QVERIFY(f.boxes.empty());
 }
 
 void TestExchangeWindow::cancelHalfWayLeavesTheBookAsItWas()
