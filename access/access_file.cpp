@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace access {
+namespace jet {
 namespace {
 
 using interop::FileError;
@@ -233,7 +233,8 @@ Strings inChild(const QString &path, Work work)
 }
 
 // Checks what can be checked without libmdb: the file is there, an ordinary
-// file, an Access file, and whole pages long.
+// file, an Access file, and long enough to hold its list of tables. (Files
+// Access wrote may end in a stray byte after the last page.)
 void checkFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -251,8 +252,8 @@ void checkFile(const QString &path)
     char version = 0;
     file.getChar(&version);
     const qint64 page = version == 0 ? 2048 : 4096;
-    if (info.size() < 2 * page || info.size() % page != 0)
-        fail(QStringLiteral("%1 is cut short: it ends inside a page of the database.").arg(shown(path)));
+    if (info.size() < 2 * page)
+        fail(QStringLiteral("%1 is cut short: it ends before its list of tables.").arg(shown(path)));
 }
 
 // "UserName" and "EMail_Address" as lower-case words.
@@ -422,4 +423,4 @@ Converted convertInPlace(const QString &bookPath)
     return done;
 }
 
-} // namespace access
+} // namespace jet

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace access {
+namespace jet {
 
 // Whether the file begins as a Jet 3 or Jet 4 database ("Standard Jet DB").
 bool isAccessFile(const QString &path);
@@ -58,4 +58,4 @@ struct Converted {
 };
 Converted convertInPlace(const QString &bookPath);
 
-} // namespace access
+} // namespace jet

@@ -132,9 +132,9 @@ void frm_backup::cmd_restore_Click()
         // An Access file's contacts are first converted into a new book.
         QTemporaryDir scratch;
         QString source = txt_restore->text();
-        if (access::isAccessFile(source)) {
+        if (jet::isAccessFile(source)) {
             source = scratch.filePath(QStringLiteral("converted.mdb"));
-            access::convertToBook(txt_restore->text(), source);
+            jet::convertToBook(txt_restore->text(), source);
         }
         store::restoreDatabase(store_.cn().database(), source);
         pulse->start();

@@ -27,8 +27,8 @@ interop::Imported readAll(const QStringList &files, const QString &table)
     for (const QString &file : files) {
         interop::Imported read;
         try {
-            if (access::isAccessFile(file)) {
-                read = access::readContacts(file, table);
+            if (jet::isAccessFile(file)) {
+                read = jet::readContacts(file, table);
             } else if (const QByteArray bytes = interop::readFile(file); interop::kindOf(bytes) == interop::FileKind::vcard) {
                 read = interop::readVCards(bytes);
             } else {

@@ -140,7 +140,7 @@ void ExchangeWindow::createConnections()
     connect(import_, &QPushButton::clicked, this, &ExchangeWindow::runImport);
     connect(mapping_, &MappingTable::mappingChanged, this, [this] {
         read_ = {};
-        if (access::mapsAnything(mapping_->mapping()))
+        if (jet::mapsAnything(mapping_->mapping()))
             read_ = interop::applyMapping(table_, mapping_->mapping());
         else
             read_.notes << tr("No column is read as part of a contact: choose what a column holds.");
@@ -170,9 +170,9 @@ void ExchangeWindow::openImport(const QString &path)
     report_->clear();
     importFile_->setText(QDir::toNativeSeparators(path));
     try {
-        if (access::isAccessFile(path)) {
-            const QStringList tables = access::userTables(path);
-            const QString chosen = access::chooseTable(path);
+        if (jet::isAccessFile(path)) {
+            const QStringList tables = jet::userTables(path);
+            const QString chosen = jet::chooseTable(path);
             accessFile_ = path;
             tables_->clear();
             tables_->addItems(tables);
@@ -201,7 +201,7 @@ void ExchangeWindow::openTable(const QString &table)
     read_ = {};
     report_->clear();
     try {
-        table_ = access::readTable(accessFile_, table);
+        table_ = jet::readTable(accessFile_, table);
     } catch (const interop::FileError &e) {
         table_ = {};
         mapping_->hide();
@@ -210,7 +210,7 @@ void ExchangeWindow::openTable(const QString &table)
         return;
     }
     mapping_->show();
-    mapping_->showColumns(table_, access::guessMapping(table_.header)); // reads the rows through the mapping
+    mapping_->showColumns(table_, jet::guessMapping(table_.header)); // reads the rows through the mapping
 }
 
 void ExchangeWindow::showCounts()

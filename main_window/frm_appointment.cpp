@@ -308,7 +308,7 @@ void frm_appointment::applyColours()
 QString frm_appointment::convertAccessBook()
 {
     const QString path = appointments_->databasePath();
-    if (!access::isAccessFile(path))
+    if (!jet::isAccessFile(path))
         return {};
     const QString name = QFileInfo(path).fileName();
     if (!ui::confirm(this, tr("%1 is an Access database file, not a Zendrel address book.\n\nConvert it? Its contacts "
@@ -317,7 +317,7 @@ QString frm_appointment::convertAccessBook()
                                .arg(name)))
         return tr("It is an Access database file. It was not converted and is unchanged.");
     try {
-        const access::Converted done = access::convertInPlace(path);
+        const jet::Converted done = jet::convertInPlace(path);
         ui::information(this, tr("%n contact(s) were converted into the new address book %1. The Access file is kept "
                                  "as %2.", nullptr, int(done.contacts))
                                   .arg(name, QDir::toNativeSeparators(done.keptAs)));

@@ -45,17 +45,17 @@ private slots:
 
     void readsDebiansJet3AndJet4Files()
     {
-        QVERIFY(access::isAccessFile(testOdbc_));
-        QCOMPARE(access::userTables(testOdbc_), QStringList{"FPdev"});
-        const interop::CsvTable fp = access::readTable(testOdbc_, "FPdev");
+        QVERIFY(jet::isAccessFile(testOdbc_));
+        QCOMPARE(jet::userTables(testOdbc_), QStringList{"FPdev"});
+        const interop::CsvTable fp = jet::readTable(testOdbc_, "FPdev");
         QCOMPARE(fp.header, (QStringList{"id", "UserName", "InstEmail"}));
         QCOMPARE(fp.rows.size(), size_t(8));
         QCOMPARE(fp.rows.front(), (QStringList{"1", "Michael Van Canneyt", "Michael@tfdec1.fys.kuleuven.ac.be"}));
 
         // Jet 4: a date, numbers, yes/no columns and a long text.
-        QVERIFY(access::isAccessFile(testing::monitorMdb()));
-        QCOMPARE(access::userTables(testing::monitorMdb()), QStringList{"Monitor_Authenticate"});
-        const interop::CsvTable monitor = access::readTable(testing::monitorMdb(), "Monitor_Authenticate");
+        QVERIFY(jet::isAccessFile(testing::monitorMdb()));
+        QCOMPARE(jet::userTables(testing::monitorMdb()), QStringList{"Monitor_Authenticate"});
+        const interop::CsvTable monitor = jet::readTable(testing::monitorMdb(), "Monitor_Authenticate");
         QCOMPARE(monitor.header.size(), 12);
         QCOMPARE(monitor.rows.size(), size_t(1));
         const QStringList &row = monitor.rows.front();
@@ -96,14 +96,14 @@ private slots:
         QFETCH(QString, header);
         QFETCH(int, role);
         QFETCH(QString, label);
-        const interop::CsvMapping mapping = access::guessMapping({header});
+        const interop::CsvMapping mapping = jet::guessMapping({header});
         QCOMPARE(int(mapping.columns.front().role), role);
         QCOMPARE(mapping.columns.front().label, label);
     }
 
     void readsContactsWithTheMappedColumns()
     {
-        const interop::Imported read = access::readContacts(testOdbc_);
+        const interop::Imported read = jet::readContacts(testOdbc_);
         QCOMPARE(read.contacts.size(), size_t(8));
         QCOMPARE(read.contacts.front().text(store::Field::name), QString("Michael Van Canneyt"));
         QCOMPARE(read.contacts.front().text(store::Field::email), QString("Michael@tfdec1.fys.kuleuven.ac.be"));
@@ -114,7 +114,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString book = dir.filePath("Zendrel.mdb");
-        QCOMPARE(access::convertToBook(testOdbc_, book), size_t(8));
+        QCOMPARE(jet::convertToBook(testOdbc_, book), size_t(8));
         const QStringList rows = testing::dumpFile(book);
         QCOMPARE(rows.size(), 8);
         QVERIFY2(rows.front().contains("MICHAEL VAN CANNEYT") && rows.front().contains("Michael@tfdec1.fys.kuleuven.ac.be"),
@@ -128,7 +128,7 @@ private slots:
         const QByteArray before = bytesOf(book);
         // A file already under the first name is not written over.
         writeBytes(dir.filePath("Zendrel-access.mdb"), "something else");
-        const access::Converted done = access::convertInPlace(book);
+        const jet::Converted done = jet::convertInPlace(book);
         QCOMPARE(done.contacts, size_t(8));
         QCOMPARE(done.keptAs, dir.filePath("Zendrel-access-2.mdb"));
         QCOMPARE(bytesOf(done.keptAs), before);
@@ -141,9 +141,9 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("cut inside a page") << "cut inside a page" << "is cut short";
-        // libmdb itself crashes on this one; the child process it runs in takes the blow.
-        QTest::newRow("cut at a page") << "cut at a page" << "is damaged";
+        QTest::newRow("cut before the tables") << "cut before the tables" << "is cut short";
+        // Its list of tables reads; its table's pages are gone.
+        QTest::newRow("cut at a page") << "cut at a page" << "the table FPdev cannot be read";
         QTest::newRow("text") << "text" << "is not an Access database file";
         QTest::newRow("sqlite book") << "sqlite book" << "is not an Access database file";
         QTest::newRow("missing") << "missing" << "does not exist";
@@ -156,8 +156,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("old.mdb");
         const QByteArray sample = bytesOf(testOdbc_);
-        if (kind == "cut inside a page")
-            writeBytes(path, sample.first(sample.size() / 2 + 100));
+        if (kind == "cut before the tables")
+            writeBytes(path, sample.first(3000));
         else if (kind == "cut at a page")
             writeBytes(path, sample.first(sample.size() / 2));
         else if (kind == "text")
@@ -169,22 +169,22 @@ private slots:
             writeBytes(path, QByteArray(sample).replace("UserName", "UserCode").replace("InstEmail", "InstPlace"));
         const QByteArray before = bytesOf(path);
         try {
-            access::readContacts(path);
+            jet::readContacts(path);
             QFAIL("the file was read");
         } catch (const interop::FileError &e) {
             QVERIFY2(QString(e.what()).contains(reason), e.what());
             QVERIFY2(QString(e.what()).contains(QDir::toNativeSeparators(path)), e.what());
         }
         const QString book = dir.filePath("Zendrel.mdb");
-        QVERIFY_THROWS_EXCEPTION(interop::FileError, access::convertToBook(path, book));
+        QVERIFY_THROWS_EXCEPTION(interop::FileError, jet::convertToBook(path, book));
         QVERIFY(!QFile::exists(book));
         QCOMPARE(bytesOf(path), before);
     }
 
     void readsTheTableNamed()
     {
-        QVERIFY_THROWS_EXCEPTION(interop::FileError, access::readContacts(testOdbc_, "Nothing"));
-        const interop::Imported read = access::readContacts(testing::monitorMdb(), "Monitor_Authenticate");
+        QVERIFY_THROWS_EXCEPTION(interop::FileError, jet::readContacts(testOdbc_, "Nothing"));
+        const interop::Imported read = jet::readContacts(testing::monitorMdb(), "Monitor_Authenticate");
         QCOMPARE(read.contacts.size(), size_t(1));
         QCOMPARE(read.contacts.front().text(store::Field::email), QString("nobody@sunnyline.co.za"));
     }

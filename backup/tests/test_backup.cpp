@@ -196,7 +196,7 @@ private slots:
         QTest::newRow("missing path") << "missing" << "does not exist";
         QTest::newRow("text file") << "text" << "not a database file";
         QTest::newRow("database without the table") << "no table" << "no contact table";
-        QTest::newRow("Access file cut short") << "cut access" << "is damaged";
+        QTest::newRow("Access file cut short") << "cut access" << "the table FPdev cannot be read";
         QTest::newRow("Access table with no column that maps") << "unmapped access" << "no table has a column that maps";
     }
     void restoreRefusesABadSourceAndKeepsTheBook()

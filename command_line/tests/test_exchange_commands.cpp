@@ -121,7 +121,7 @@ void TestExchangeCommands::refusals_data()
     QTest::newRow("no such Access table") << QStringList{"import", "DIR/old.mdb", "--table", "Nothing", "--book", "BOOK"}
                                           << 1 << "old.mdb has no table Nothing.";
     QTest::newRow("Access file cut short") << QStringList{"import", "DIR/cut.mdb", "--book", "BOOK"} << 1
-                                           << "cut.mdb is damaged";
+                                           << "cut.mdb could not be read: the table FPdev cannot be read.";
     QTest::newRow("no file named") << QStringList{"import", "--book", "BOOK"} << 2 << "usage: zendrel import";
     QTest::newRow("unknown format") << QStringList{"export", "DIR/out.txt", "--book", "BOOK"} << 2
                                     << "usage: zendrel export";

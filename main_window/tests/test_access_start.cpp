@@ -86,12 +86,12 @@ private slots:
         QVERIFY2(putAccessBook(f), "fp-units-db is not installed");
         QFile file(f.book.path());
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.resize(file.size() / 2)); // cut at a page: libmdb itself crashes on it
+        QVERIFY(file.resize(file.size() / 2)); // its table's pages are gone
         file.close();
         const auto before = filesOf(f.book.folder());
         QVERIFY(!f.open());
         QCOMPARE(f.boxes.size(), size_t(2));
-        QVERIFY2(f.boxes[1].text.contains("could not be converted") && f.boxes[1].text.contains("is damaged"),
+        QVERIFY2(f.boxes[1].text.contains("could not be converted") && f.boxes[1].text.contains("cannot be read"),
                  qPrintable(f.boxes[1].text));
         QCOMPARE(filesOf(f.book.folder()), before);
     }
