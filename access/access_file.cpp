@@ -376,22 +376,25 @@ interop::Imported readContacts(const QString &path, const QString &table)
         fail(QStringLiteral("%1: no column of the table %2 maps onto a contact field by its name (%3).")
                  .arg(shown(path), name, rows.header.join(QStringLiteral(", "))));
     interop::Imported read = interop::applyMapping(rows, mapping);
-    read.notes.prepend(QStringLiteral("Table %1: %2 rows.").arg(name).arg(rows.rows.size()));
+    read.notes.prepend(QStringLiteral("Table %1: %2 %3.")
+                           .arg(name)
+                           .arg(rows.rows.size())
+                           .arg(rows.rows.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     return read;
 }
 
 size_t convertToBook(const QString &accessFile, const QString &book)
 {
     const interop::Imported read = readContacts(accessFile);
-    store::createDatabase(book.toStdString(), store::kSchemaSql);
     try {
+        store::createDatabase(book.toStdString(), store::kSchemaSql);
         store::Connection cn;
         cn.Open(book.toStdString());
         store::ContactBook contacts(cn.database());
         contacts.saveAll(read.contacts, store::ContactBook::OnExisting::add);
-    } catch (...) {
+    } catch (const std::runtime_error &e) { // the store's errors and the file system's
         QFile::remove(book);
-        throw;
+        fail(QStringLiteral("The new address book %1 could not be written: %2").arg(shown(book), QString::fromStdString(e.what())));
     }
     return read.contacts.size();
 }
@@ -406,11 +409,7 @@ Converted convertInPlace(const QString &bookPath)
         done.keptAs = folder.filePath(QStringLiteral("%1-access-%2.mdb").arg(info.completeBaseName()).arg(n));
     const QString fresh = folder.filePath(info.fileName() + QStringLiteral(".converting"));
     QFile::remove(fresh); // left by a conversion cut off earlier
-    try {
-        done.contacts = convertToBook(bookPath, fresh);
-    } catch (const store::StoreError &e) {
-        fail(QStringLiteral("The new address book could not be written: %1").arg(QString::fromStdString(e.what())));
-    }
+    done.contacts = convertToBook(bookPath, fresh);
     if (!QFile::rename(bookPath, done.keptAs)) {
         QFile::remove(fresh);
         fail(QStringLiteral("%1 could not be renamed to %2.").arg(shown(bookPath), shown(done.keptAs)));

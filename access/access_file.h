@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+// Named after the database engine: `access` is POSIX's access().
 namespace jet {
 
 // Whether the file begins as a Jet 3 or Jet 4 database ("Standard Jet DB").
@@ -43,9 +44,10 @@ QString chooseTable(const QString &path);
 // columns maps onto a contact field.
 interop::Imported readContacts(const QString &path, const QString &table = {});
 
-// Makes a new address book at `book` from the shipped design, holding every
-// contact of the file's chosen table (names already stored are added too).
-// Gives how many. Nothing is left at `book` when it fails.
+// Makes a new address book at `book` (a name no file has) from the shipped
+// design, holding every contact of the file's chosen table, names that
+// repeat included. Gives how many. Throws interop::FileError, and leaves
+// nothing at `book`, when it fails.
 size_t convertToBook(const QString &accessFile, const QString &book);
 
 // The start-up conversion of an Access file that lies where the address
