@@ -132,6 +132,7 @@ void frm_backup::cmd_restore_Click()
         txt_restore->clear();
         emit restored();
     } catch (const store::StoreError &e) {
+        emit restoreFailed();
         ui::plain(this, QStringLiteral("%1\n\nNothing was restored. The address book is unchanged.")
                             .arg(QString::fromStdString(e.what())));
     }
