@@ -47,29 +47,40 @@ struct SmallDisk {
         return std::fclose(f) == 0 && ok;
     }
 
+    static QString lastError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
     // As root, a mount namespace; otherwise (or where that is refused) a user
-    // namespace in which this user is root over its own mounts.
-    static bool unshareMounts()
+    // namespace in which this user is root over its own mounts. Gives what
+    // refused them, or nothing.
+    static QString unshareMounts()
     {
         if (::unshare(CLONE_NEWNS) == 0)
-            return true;
+            return {};
+        const QString refused = lastError();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return QStringLiteral("neither a mount namespace (%1) nor a user namespace (%2) may be made")
+                .arg(refused, lastError());
         const QByteArray uid = QByteArray::number(::geteuid()), gid = QByteArray::number(::getegid());
-        return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeFile("/proc/self/setgroups", "deny") &&
-               writeFile("/proc/self/uid_map", uid + ' ' + uid + " 1") &&
-               writeFile("/proc/self/gid_map", gid + ' ' + gid + " 1");
+        if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", uid + ' ' + uid + " 1") ||
+            !writeFile("/proc/self/gid_map", gid + ' ' + gid + " 1"))
+            return QStringLiteral("the user namespace's ids cannot be mapped (%1)").arg(lastError());
+        return {};
     }
 
     void mount()
     {
         folder = QFile::encodeName(QDir::tempPath()) + "/zendrel-small-disk-XXXXXX";
         if (!::mkdtemp(folder.data())) {
-            why = QStringLiteral("no folder for the small disk: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            why = QStringLiteral("no folder for the small disk (%1)").arg(lastError());
             return;
         }
+        why = unshareMounts();
         // Private, so the mount is seen by this process alone.
-        if (!unshareMounts() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("zendrel", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=32m,mode=0700") != 0) {
-            why = QStringLiteral("a small tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (why.isEmpty() && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                              ::mount("zendrel", folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=32m,mode=0700") != 0))
+            why = QStringLiteral("a tmpfs may not be mounted (%1)").arg(lastError());
+        if (!why.isEmpty()) {
+            why = QStringLiteral("no small disk: ") + why;
             ::rmdir(folder.constData());
             return;
         }
@@ -132,17 +143,14 @@ private:
     rlimit before_{};
 };
 
-// Without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH the super-user meets file
-// permissions as anyone does; the capabilities stay permitted and come back
-// at the end. They are the calling thread's own: SQLite writes on this one.
+// Without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH the super-user, and the
+// owner of the small disk's user namespace, meet file permissions as anyone
+// does; the capabilities stay permitted and come back at the end. They are
+// the calling thread's own: SQLite writes on this one.
 class NoOverride {
 public:
-    NoOverride() { ok_ = ::geteuid() != 0 || set(false); }
-    ~NoOverride()
-    {
-        if (::geteuid() == 0)
-            set(true);
-    }
+    NoOverride() : ok_(set(false)) {}
+    ~NoOverride() { set(true); }
     bool ok() const { return ok_; }
 
 private:
@@ -156,7 +164,7 @@ private:
         data[0].effective = on ? data[0].effective | (data[0].permitted & bits) : data[0].effective & ~bits;
         return ::syscall(SYS_capset, &header, data) == 0;
     }
-    bool ok_ = false;
+    bool ok_;
 };
 
 QString integrity(const QString &path)
@@ -201,15 +209,13 @@ struct FaultFixture : WindowFixture {
         source.addNamed("EVE");
         QFile::copy(source.path(), oldBackup);
     }
+    // Start-up opens the book and says nothing.
     bool openAndNote()
     {
-        if (!open())
-            return false;
         rows = book.dump();
         inFolder = entries(book.folder());
         inElsewhere = entries(elsewhere.path());
-        boxes.clear();
-        return true;
+        return open() && boxes.empty();
     }
     void selectRow(int row) { LV_Appoint->setCurrentIndex(window->listModel()->index(row, 0)); }
     frm_backup *backupWindow()
@@ -353,13 +359,21 @@ private slots:
     void aReadOnlyBookIsShownAndKeptAsItIs_data()
     {
         QTest::addColumn<bool>("folder");
-        QTest::newRow("file 0444") << false;
-        QTest::newRow("folder 0555") << true;
+        QTest::addColumn<bool>("older"); // a book whose name index start-up would replace
+        QTest::newRow("file 0444") << false << false;
+        QTest::newRow("folder 0555") << true << false;
+        QTest::newRow("older book, file 0444") << false << true;
     }
     void aReadOnlyBookIsShownAndKeptAsItIs()
     {
         QFETCH(bool, folder);
+        QFETCH(bool, older);
         FaultFixture f;
+        if (older) {
+            const testing::TestBook made(QStringLiteral("Zendrel.mdb"), testing::TestBook::Index::Older);
+            made.addNamed(QStringList{"ANNA", "BOB"});
+            QVERIFY(QFile::remove(f.book.path()) && QFile::copy(made.path(), f.book.path()));
+        }
         const QString locked = folder ? f.book.folder() : f.book.path();
         const auto readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
         const auto enterable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
@@ -370,7 +384,7 @@ private slots:
         QVERIFY2(bound.ok(), "the capabilities that override file permissions could not be dropped");
 
         // Start-up shows every contact and says nothing: reading is allowed.
-        QVERIFY(f.openAndNote());
+        QVERIFY2(f.openAndNote(), qPrintable(shown(f.boxes)));
         QCOMPARE(f.w().listModel()->rowCount(), 2);
         for (const char *operation : kOperations) {
             if (QByteArray(operation) == "backup")
