@@ -19,6 +19,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -127,6 +128,9 @@ public:
             }
             filler.unsetError();
         }
+        struct statvfs disk {};
+        QVERIFY(::statvfs(QFile::encodeName(filler_).constData(), &disk) == 0);
+        QCOMPARE(disk.f_bavail, fsblkcnt_t(0));
     }
     ~NoRoom() { free(); }
     void free()
