@@ -141,6 +141,7 @@ void frm_backup::cmd_restore_Click()
         txt_restore->clear();
         emit restored();
     } catch (const std::runtime_error &e) { // the store's errors and the Access file's
+        emit restoreFailed();
         ui::plain(this, QStringLiteral("%1\n\nNothing was restored. The address book is unchanged.")
                             .arg(QString::fromStdString(e.what())));
     }

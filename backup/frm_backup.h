@@ -46,6 +46,8 @@ public:
 signals:
     // The address book's contents were replaced: whatever shows them must read them again.
     void restored();
+    // A restore failed: the address book is as it was.
+    void restoreFailed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -610,6 +610,7 @@ void frm_appointment::Backup_Click()
             undo_->restored();
             book_->reload();
         });
+        connect(backupWindow_, &frm_backup::restoreFailed, undo_, &UndoSteps::notRestored);
         backupWindow_->setBeforeRestore([this] {
             try {
                 undo_->keepBeforeRestore();

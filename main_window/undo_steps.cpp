@@ -48,6 +48,12 @@ void UndoSteps::restored()
         push({Kind::restore, {}, {}, std::exchange(keptCopy_, QString())});
 }
 
+void UndoSteps::notRestored()
+{
+    if (!keptCopy_.isEmpty())
+        QFile::remove(std::exchange(keptCopy_, QString()));
+}
+
 QString UndoSteps::nextText() const
 {
     if (steps_.empty())

@@ -28,6 +28,8 @@ public:
     void keepBeforeRestore();
     // The restore after keepBeforeRestore was done.
     void restored();
+    // It failed: the copy is not needed and goes.
+    void notRestored();
 
     bool canUndo() const { return !steps_.empty(); }
     // What the next undo puts back, for a person to read.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 namespace store {
 
 QString databaseFile(const QString &folder)
@@ -86,7 +88,14 @@ void openBook(Connection &cn, const QString &path)
             throw StoreError(-1, problem->toStdString());
         // One file at rest: the rollback journal, every write synced.
         cn.database().exec("pragma journal_mode = delete; pragma synchronous = full");
-        contacts::makePlain(cn.database());
+        try {
+            contacts::makePlain(cn.database());
+        } catch (const StoreError &e) {
+            // A book that may not be written keeps its older name index: it
+            // is read through the collation every connection registers.
+            if ((e.code() & 0xFF) != SQLITE_READONLY)
+                throw;
+        }
     } catch (const StoreError &) {
         cn.Close();
         throw;
