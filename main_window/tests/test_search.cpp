@@ -51,6 +51,15 @@ QStringList rows(WindowFixture &f)
     return texts;
 }
 
+// P00000 to P29999: more rows than one slice of a search looks at.
+void addNumbered(const testing::TestBook &book)
+{
+    QStringList names;
+    for (int i = 0; i < 30000; ++i)
+        names << QStringLiteral("P%1").arg(i, 5, 10, QChar('0'));
+    book.addNamed(names);
+}
+
 void addPeople(const testing::TestBook &book)
 {
     book.add({{column::name, QString::fromUtf8("JOSÉ ÁLVAREZ")}, {column::city, "Sevilla"}});
@@ -167,10 +176,7 @@ private slots:
         // The searched text is made in slices, from the search box's focus
         // or the first keystroke; contacts saved meanwhile are searched too.
         WindowFixture f;
-        QStringList names;
-        for (int i = 0; i < 30000; ++i)
-            names << QStringLiteral("P%1").arg(i, 5, 10, QChar('0'));
-        f.book.addNamed(names);
+        addNumbered(f.book);
         QVERIFY(f.open());
         ContactListModel *model = f.w().listModel();
         auto save = [&](const QString &name, const QString &city) {
@@ -197,10 +203,7 @@ private slots:
     void aKeystrokeDuringANarrowingIsKept()
     {
         WindowFixture f;
-        QStringList names;
-        for (int i = 0; i < 30000; ++i)
-            names << QStringLiteral("P%1").arg(i, 5, 10, QChar('0'));
-        f.book.addNamed(names);
+        addNumbered(f.book);
         QVERIFY(f.open());
         ContactListModel *model = f.w().listModel();
         model->search("p1");
