@@ -3,6 +3,7 @@
 #include "bench/measuring_sticks.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/frm_appointment.h"
+#include "main_window/search_box.h"
 #include "store/appointments_class.h"
 
 #include <QApplication>
@@ -38,14 +39,28 @@ void measureSearch(frm_appointment &w, Figures &figures)
     // Part of a surname from the middle of the list, as a person would type it.
     const QString name = w.listModel()->shown(w.listModel()->rowCount() / 2).text(store::Field::name).toLower();
     const QString word = name.left(std::max<qsizetype>(3, name.indexOf(' ') + 4)).mid(name.indexOf(' ') + 1);
+    // The searched text is made when the box gets the focus, in the box's
+    // slices; the memory it takes is the model's growth meanwhile.
+    ContactListModel *model = w.listModel();
+    const size_t unfolded = model->memoryUsed();
     double longest = 0;
+    figures.add("search: the searched text made, from the box's focus", Unit::Seconds, seconds([&] {
+                    while (model->foldFor(std::chrono::milliseconds(SearchBox::kSliceMs))) {
+                        QElapsedTimer slice;
+                        slice.start();
+                        QApplication::processEvents();
+                        longest = std::max(longest, slice.nsecsElapsed() / 1e9);
+                    }
+                }));
+    figures.add("memory: the searched text, as counted", Unit::BytesPerContact,
+                double(model->memoryUsed() - unfolded) / double(model->rowCount()));
     figures.add("search: first keystroke, narrowed and shown", Unit::Seconds,
                 seconds([&] { longest = typeAndNarrow(w, box, word.left(1)); }));
     typeAndNarrow(w, box, word.left(2));
     figures.add("search: third keystroke, narrowed and shown", Unit::Seconds,
                 seconds([&] { longest = std::max(longest, typeAndNarrow(w, box, word.left(3))); }));
     figures.add("search: rows found by the third keystroke", Unit::Count, w.listModel()->rowCount());
-    figures.add("search: longest wait of a keystroke (one slice)", Unit::Seconds, longest);
+    figures.add("search: longest wait of a keystroke or of the text's making (one slice)", Unit::Seconds, longest);
     const QString two = word.left(3) + QStringLiteral(" 1");
     figures.add("search: a second word, narrowed and shown", Unit::Seconds,
                 seconds([&] { typeAndNarrow(w, box, two); }));

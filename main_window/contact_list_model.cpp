@@ -111,6 +111,7 @@ void ContactListModel::matchAll()
 {
     if (!searching())
         return;
+    listing_.foldUpTo(listing_.size());
     matched_.assign(listing_.size(), 0);
     for (uint32_t e = 0; e < listing_.size(); ++e)
         matched_[e] = matches(e, words_) ? 1 : 0;
@@ -162,7 +163,8 @@ bool ContactListModel::narrowFor(std::chrono::milliseconds budget)
     const auto deadline = std::chrono::steady_clock::now() + budget;
     matched_.resize(listing_.size(), 1);
     while (next_ < listing_.size()) {
-        const size_t end = std::min(listing_.size(), next_ + 8192);
+        const size_t end = std::min(listing_.size(), next_ + kSliceRows);
+        listing_.foldUpTo(end);
         for (size_t e = next_; e < end; ++e) {
             const bool now = matched_[e] & 1;
             const bool hit = (now || !refining_) && matches(uint32_t(e), pendingWords_);
@@ -180,6 +182,17 @@ bool ContactListModel::narrowFor(std::chrono::milliseconds budget)
     narrowShown();
     endResetModel();
     emit narrowed();
+    return false;
+}
+
+bool ContactListModel::foldFor(std::chrono::milliseconds budget)
+{
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (listing_.foldedRows() < listing_.size()) {
+        listing_.foldUpTo(listing_.foldedRows() + kSliceRows);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return listing_.foldedRows() < listing_.size();
+    }
     return false;
 }
 
@@ -222,8 +235,10 @@ void ContactListModel::upsert(int64_t rowid, const std::string (&cells)[store::C
     listing_.append(rowid, views);
     const auto entry = uint32_t(listing_.size() - 1);
     number_.push_back(0);
-    if (searching())
+    if (searching()) {
+        listing_.foldUpTo(listing_.size());
         matched_.push_back(matches(entry, words_) ? 1 : 0);
+    }
 
     // Equal names stand in row id order, as a fill reads them.
     const auto nameAt = std::upper_bound(nameOrder_.begin(), nameOrder_.end(), entry, [&](uint32_t a, uint32_t b) {

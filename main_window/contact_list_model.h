@@ -48,6 +48,9 @@ public:
     // Works on the search under way for about `budget`; true while work is left.
     bool narrowFor(std::chrono::milliseconds budget);
     bool narrowing() const { return pending_; }
+    // The searched text of each row is made when first searched; this makes
+    // it ahead of the first keystroke, for about `budget`; true while work is left.
+    bool foldFor(std::chrono::milliseconds budget);
 
     // A new or changed stored row, put where a full fill would put it.
     void upsert(int64_t rowid, const std::string (&cells)[store::ContactListing::kReadCells]);
@@ -71,6 +74,7 @@ signals:
     void narrowed();
 
 private:
+    static constexpr size_t kSliceRows = 8192; // rows between looks at the clock
     uint32_t entryAt(int row) const { return searching() ? visible_[size_t(row)] : shown_[size_t(row)]; }
     bool searching() const { return !words_.empty(); }
     bool matches(uint32_t entry, const std::vector<std::string> &words) const;

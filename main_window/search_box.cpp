@@ -19,20 +19,28 @@ SearchBox::SearchBox(ContactListModel *list, QWidget *parent) : QLineEdit(parent
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         list_->search(text);
-        narrowSome();
+        workSome();
     });
 }
 
-void SearchBox::narrowSome()
+void SearchBox::workSome()
 {
     // Between slices the event loop takes the next keystroke first.
-    if (list_->narrowFor(std::chrono::milliseconds(kSliceMs)) && !scheduled_) {
+    const auto slice = std::chrono::milliseconds(kSliceMs);
+    const bool left = list_->narrowing() ? list_->narrowFor(slice) : list_->foldFor(slice);
+    if (left && !scheduled_) {
         scheduled_ = true;
         QTimer::singleShot(0, this, [this] {
             scheduled_ = false;
-            narrowSome();
+            workSome();
         });
     }
+}
+
+void SearchBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    workSome();
 }
 
 void SearchBox::keyPressEvent(QKeyEvent *event)

@@ -17,15 +17,38 @@ constexpr char kListSql[] =
 
 std::string_view ContactListing::cell(size_t row, int c) const
 {
-    size_t i = row * kCells + size_t(c);
+    size_t i = row * kReadCells + size_t(c);
     uint32_t begin = i == 0 ? 0 : ends_[i - 1];
     return {arena_.data() + begin, ends_[i] - begin};
 }
 
 std::string_view ContactListing::searchText(size_t row) const
 {
-    const uint32_t begin = row == 0 ? 0 : searchEnds_[row - 1];
-    return {searchArena_.data() + begin, searchEnds_[row] - begin};
+    const uint64_t begin = row == 0 ? 0 : searchEnds_[row - 1];
+    return {searchArena_.data() + begin, size_t(searchEnds_[row] - begin)};
+}
+
+void ContactListing::foldUpTo(size_t end)
+{
+    end = std::min(end, size());
+    if (searchEnds_.size() >= end)
+        return;
+    if (searchEnds_.capacity() == 0) {
+        // Room for every row there is and the rows that Saves add later;
+        // folding keeps the size of most text.
+        searchEnds_.reserve(rowids_.capacity());
+        searchArena_.reserve(arena_.capacity() + rowids_.capacity() * kReadCells);
+    }
+    std::string folding;
+    for (size_t row = searchEnds_.size(); row < end; ++row) {
+        folding.clear();
+        for (int c = 0; c < kReadCells; ++c) {
+            appendFolded(cell(row, c), folding);
+            folding += '\n'; // a typed word holds no line break, so it never spans two fields
+        }
+        searchArena_.insert(searchArena_.end(), folding.begin(), folding.end());
+        searchEnds_.push_back(searchArena_.size());
+    }
 }
 
 QString ContactListing::text(size_t row, int c) const
@@ -48,23 +71,17 @@ void ContactListing::append(int64_t rowid, const std::string_view (&given)[kRead
 {
     std::string_view cells[kReadCells];
     size_t added = 0;
-    folding_.clear();
     for (int c = 0; c < kReadCells; ++c) {
         cells[c] = bounded(given[c]);
-        if (c < kCells)
-            added += cells[c].size();
-        appendFolded(cells[c], folding_);
-        folding_ += '\n'; // a typed word holds no line break, so it never spans two fields
+        added += cells[c].size();
     }
-    if (arena_.size() + added > UINT32_MAX || searchArena_.size() + folding_.size() > UINT32_MAX)
+    if (arena_.size() + added > UINT32_MAX)
         throw StoreError(-1, "The address book is too large to list.");
     rowids_.push_back(rowid);
-    for (int c = 0; c < kCells; ++c) {
-        arena_.insert(arena_.end(), cells[c].begin(), cells[c].end());
+    for (const std::string_view cell : cells) {
+        arena_.insert(arena_.end(), cell.begin(), cell.end());
         ends_.push_back(uint32_t(arena_.size()));
     }
-    searchArena_.insert(searchArena_.end(), folding_.begin(), folding_.end());
-    searchEnds_.push_back(uint32_t(searchArena_.size()));
 }
 
 ptrdiff_t ContactListing::find(int64_t rowid) const
@@ -84,8 +101,8 @@ void ContactListing::views(const std::string (&cells)[kReadCells], std::string_v
 size_t ContactListing::memoryUsed() const
 {
     // The arena's reserve beyond its text is never written, so it takes no memory.
-    return rowids_.capacity() * sizeof(int64_t) + (ends_.capacity() + searchEnds_.capacity()) * sizeof(uint32_t) +
-           arena_.size() + searchArena_.size();
+    return rowids_.capacity() * sizeof(int64_t) + ends_.capacity() * sizeof(uint32_t) +
+           searchEnds_.capacity() * sizeof(uint64_t) + arena_.size() + searchArena_.size();
 }
 
 void ContactListing::readAll(const Database &db)
@@ -144,12 +161,6 @@ void ContactListing::readAll(const Database &db)
     rowids_.insert(rowids_.end(), upper.rowids_.begin(), upper.rowids_.end());
     for (uint32_t end : upper.ends_)
         ends_.push_back(end + offset);
-    const auto searchOffset = uint32_t(searchArena_.size());
-    if (searchArena_.size() + upper.searchArena_.size() > UINT32_MAX)
-        throw StoreError(-1, "The address book is too large to list.");
-    searchArena_.insert(searchArena_.end(), upper.searchArena_.begin(), upper.searchArena_.end());
-    for (uint32_t end : upper.searchEnds_)
-        searchEnds_.push_back(end + searchOffset);
     if (upperFailed)
         std::rethrow_exception(upperFailed);
 }
@@ -157,10 +168,8 @@ void ContactListing::readAll(const Database &db)
 void ContactListing::reserve(size_t rows, size_t textBytes)
 {
     rowids_.reserve(rowids_.size() + rows);
-    ends_.reserve(ends_.size() + rows * kCells);
+    ends_.reserve(ends_.size() + rows * kReadCells);
     arena_.reserve(arena_.size() + textBytes);
-    searchEnds_.reserve(searchEnds_.size() + rows);
-    searchArena_.reserve(searchArena_.size() + textBytes);
 }
 
 void ContactListing::readRange(const Database &db, int64_t from, int64_t to)

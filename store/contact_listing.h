@@ -1,7 +1,8 @@
 #pragma once
 // The listed columns of every contact, kept compact for large address
-// books: one UTF-8 arena and the end of each cell in it; beside it, each
-// row's searched fields folded (see search_text.h) in a second arena.
+// books: one UTF-8 arena and the end of each cell in it. The rows' searched
+// fields are folded (see search_text.h) into a second arena only once a
+// search wants them, so that a book nobody searches costs no more.
 
 #include "store/huge_pages.h"
 #include "store/sqlite.h"
@@ -19,8 +20,8 @@ class ContactListing {
 public:
     static constexpr int64_t kRetired = INT64_MIN;
     static constexpr int kCells = 7; // name, home, work, mobile, address 1, address 2, city
-    // What a row is read as: the listed cells, then the e-mail address and
-    // the additional information, which are only searched.
+    // What a row is read and kept as: the listed cells, then the e-mail
+    // address and the additional information, which are only searched.
     static constexpr int kReadCells = kCells + 2;
 
     // A list shows this much of a value at the most, cut where a character
@@ -32,7 +33,11 @@ public:
     int64_t rowid(size_t row) const { return rowids_[row]; }
     std::string_view cell(size_t row, int c) const;
     QString text(size_t row, int c) const;
-    // The row's searched fields, folded, one line each.
+    // How many rows, from the first, have their searched fields folded.
+    size_t foldedRows() const { return searchEnds_.size(); }
+    // Folds the searched fields of every row before `end`.
+    void foldUpTo(size_t end);
+    // The row's searched fields, folded, one line each; the row must be folded.
     std::string_view searchText(size_t row) const;
 
     void append(int64_t rowid, const std::string_view (&cells)[kReadCells]);
@@ -58,11 +63,10 @@ private:
     void reserve(size_t rows, size_t textBytes);
 
     BigVector<int64_t> rowids_;
-    BigVector<uint32_t> ends_; // kCells per row
+    BigVector<uint32_t> ends_; // kReadCells per row
     BigVector<char> arena_;
-    BigVector<uint32_t> searchEnds_; // one per row
+    BigVector<uint64_t> searchEnds_; // one per folded row: folding may lengthen the text
     BigVector<char> searchArena_;
-    std::string folding_; // reused for each row
 };
 
 } // namespace store

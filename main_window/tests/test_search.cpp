@@ -51,6 +51,15 @@ QStringList rows(WindowFixture &f)
     return texts;
 }
 
+// P00000 to P29999: more rows than one slice of a search looks at.
+void addNumbered(const testing::TestBook &book)
+{
+    QStringList names;
+    for (int i = 0; i < 30000; ++i)
+        names << QStringLiteral("P%1").arg(i, 5, 10, QChar('0'));
+    book.addNamed(names);
+}
+
 void addPeople(const testing::TestBook &book)
 {
     book.add({{column::name, QString::fromUtf8("JOSÉ ÁLVAREZ")}, {column::city, "Sevilla"}});
@@ -162,13 +171,39 @@ private slots:
         QVERIFY(box.left() > f.cmdRefrsh->geometry().right());
     }
 
+    void contactsSavedWhileTheSearchedTextIsMadeAreFound()
+    {
+        // The searched text is made in slices, from the search box's focus
+        // or the first keystroke; contacts saved meanwhile are searched too.
+        WindowFixture f;
+        addNumbered(f.book);
+        QVERIFY(f.open());
+        ContactListModel *model = f.w().listModel();
+        auto save = [&](const QString &name, const QString &city) {
+            f.Cmb_Patie_Name->lineEdit()->setText(name);
+            f.City->setText(city);
+            f.Cmd_Psave->click();
+        };
+        QVERIFY(model->foldFor(std::chrono::milliseconds(0))); // part made, more to do
+        save("EARLY", "p1 town");
+        model->search("p1");
+        QVERIFY(model->narrowFor(std::chrono::milliseconds(0)));
+        save("LATE", "Ap1a");
+        save("P00001", "Elsewhere"); // a change: P00001 stays out
+        finishNarrowing(f);
+        QCOMPARE(model->rowCount(), 10002);
+        const QStringList found = cells(f, 1);
+        QVERIFY(found.contains("EARLY") && found.contains("LATE") && !found.contains("P00001"));
+        // Once the text is all made, a later contact is folded when searched.
+        save("ZED", "Ṗ1ace");
+        search(f, "p1");
+        QCOMPARE(model->rowCount(), 10003);
+    }
+
     void aKeystrokeDuringANarrowingIsKept()
     {
         WindowFixture f;
-        QStringList names;
-        for (int i = 0; i < 30000; ++i)
-            names << QStringLiteral("P%1").arg(i, 5, 10, QChar('0'));
-        f.book.addNamed(names);
+        addNumbered(f.book);
         QVERIFY(f.open());
         ContactListModel *model = f.w().listModel();
         model->search("p1");
