@@ -1,5 +1,7 @@
 #include "bench/scale_figures.h"
 
+#include "bench/start_figures.h"
+
 #include "main_window/frm_appointment.h"
 #include "report/namewise_rep.h"
 #include "report/print_command.h"
@@ -8,7 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QPushButton>
 
 #include <algorithm>
@@ -51,17 +52,10 @@ void measureReportPress(const QString &folder, Figures &figures)
 
 void measureProcessStart(const QString &folder, Figures &figures)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zendrel_start");
-    auto run = [&](const QStringList &arguments) {
-        return seconds([&] {
-            QProcess start;
-            start.start(program, arguments);
-            if (!start.waitForFinished(120'000) || start.exitCode() != 0)
-                std::fprintf(stderr, "warning: zendrel_start %s failed\n", qPrintable(arguments.join(' ')));
-        });
-    };
-    figures.add("process start: an empty Qt window shown", Unit::Seconds, run({}));
-    figures.add("process start: Zendrel's window shown", Unit::Seconds, run({folder}), "floor");
+    const std::string programs = QCoreApplication::applicationDirPath().toStdString();
+    figures.add("process start: an empty Qt window shown", Unit::Seconds, processSeconds(programs + "/empty_window", {}));
+    figures.add("process start: Zendrel's window shown", Unit::Seconds,
+                processSeconds(programs + "/zendrel_start", {folder.toStdString()}), "floor");
 }
 
 } // namespace bench

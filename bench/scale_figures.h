@@ -18,8 +18,8 @@ void measureNamePopup(frm_appointment &w, Figures &figures);
 // preview shows page 1, then until the whole report is laid out, with the
 // longest step of the window's event loop meanwhile.
 void measureReportPress(const QString &folder, Figures &figures);
-// Starts zendrel_start as a process of its own, to an empty Qt window and
-// to Zendrel's window over the book in `folder`.
+// Starts empty_window and zendrel_start (over the book in `folder`) as
+// processes of their own, each until its window is on the screen.
 void measureProcessStart(const QString &folder, Figures &figures);
 
 } // namespace bench

@@ -224,15 +224,8 @@ std::string SyntheticNames::name(int64_t k) const
     return k % 10 == 7 ? lowerAscii(name) : name;
 }
 
-BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed, NameKind kind)
+BookShape forEachSyntheticRow(int64_t rows, uint64_t seed, NameKind kind, const std::function<void(const SyntheticRow &)> &take)
 {
-    using namespace store::contacts;
-    store::createDatabase(path, schemaText());
-    store::Database db(path, store::Database::Mode::ReadWrite);
-    // Filled the way an import would be: one prepared insert, one transaction.
-    store::Statement insert(db, insertStatement());
-    store::Transaction transaction(db);
-
     SyntheticNames synthetic(rows, kind);
     std::vector<bool> used(size_t(synthetic.count()), false);
     Random random{seed};
@@ -248,7 +241,7 @@ BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed
         std::string handle = lowerAscii(std::string(kLast[random.below(kLast.size())]));
         std::erase_if(handle, [](char c) { return c == '\'' || (c & 0x80); });
         const bool apartment = random.below(3) == 0;
-        const std::string values[] = {
+        const SyntheticRow values = {
             name,
             std::to_string(1 + random.below(9999)) + ' ' + random.pick(kStreet),
             apartment ? "Apt " + std::to_string(1 + random.below(400)) : std::string(),
@@ -262,17 +255,31 @@ BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed
             handle + '.' + random.digits(4) + "@mail.example.com",
             "https://www." + handle + ".example.org",
             random.pick(kInfo),
-            dateText(firstDay.addDays(qint64(random.below(7300)))).toStdString(),
+            store::contacts::dateText(firstDay.addDays(qint64(random.below(7300)))).toStdString(),
         };
-        for (size_t c = 0; c < kColumns.size(); ++c) {
+        for (const std::string &value : values)
+            bytes += int64_t(value.size());
+        take(values);
+    }
+    shape.bytesPerRow = rows ? double(bytes) / double(rows) : 0;
+    return shape;
+}
+
+BookShape makeSyntheticBook(const std::string &path, int64_t rows, uint64_t seed, NameKind kind)
+{
+    using namespace store::contacts;
+    store::createDatabase(path, schemaText());
+    store::Database db(path, store::Database::Mode::ReadWrite);
+    // Filled the way an import would be: one prepared insert, one transaction.
+    store::Statement insert(db, insertStatement());
+    store::Transaction transaction(db);
+    const BookShape shape = forEachSyntheticRow(rows, seed, kind, [&](const SyntheticRow &values) {
+        for (size_t c = 0; c < values.size(); ++c)
             insert.bind(int(c) + 1, values[c]);
-            bytes += int64_t(values[c].size());
-        }
         insert.step();
         insert.reset();
-    }
+    });
     transaction.commit();
-    shape.bytesPerRow = rows ? double(bytes) / double(rows) : 0;
     return shape;
 }
 

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -36,6 +38,12 @@ private:
     int64_t count_;
     NameKind kind_;
 };
+
+// The fourteen values of one contact, in the order of the table's columns.
+using SyntheticRow = std::array<std::string, 14>;
+
+// Makes the rows of a synthetic book one by one and hands each to `take`.
+BookShape forEachSyntheticRow(int64_t rows, uint64_t seed, NameKind kind, const std::function<void(const SyntheticRow &)> &take);
 
 // Makes a new address book file at `path` from the shipped schema and fills
 // it in one transaction.

@@ -2,12 +2,17 @@
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
+//   zendrel_bench --start-up [--sizes 100000] [--runs 5] [--seed 6] [--books repeated]
+//
+// With --start-up it measures only the start of whole processes until their
+// window is on the screen of an X server of its own (bench/start_figures.h).
 
 #include "bench/exchange_figures.h"
 #include "bench/figures.h"
 #include "bench/measuring_sticks.h"
 #include "bench/scale_figures.h"
 #include "bench/search_figures.h"
+#include "bench/start_figures.h"
 #include "bench/synthetic_book.h"
 
 #include "main_window/contact_list_model.h"
@@ -57,26 +62,34 @@ struct Options {
     int runs = 5;
     uint64_t seed = 6;
     std::vector<bench::NameKind> books = {bench::NameKind::Repeated, bench::NameKind::Real};
+    bool startUp = false;
 };
 
 [[noreturn]] void usage(const char *problem)
 {
-    std::fprintf(stderr, "%s\nusage: zendrel_bench [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real]\n", problem);
+    std::fprintf(stderr, "%s\nusage: zendrel_bench [--start-up] [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real]\n",
+                 problem);
     std::exit(2);
 }
 
 Options parse(const QStringList &arguments)
 {
     Options options;
+    bool sized = false, booked = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString option = arguments[i];
         if (option == "--help" || option == "-h")
             usage("Measures Zendrel at each number of contacts and prints medians of several runs.");
+        if (option == "--start-up") {
+            options.startUp = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             usage("An option lacks its value.");
         const QString value = arguments[++i];
         bool ok = true;
         if (option == "--sizes") {
+            sized = true;
             options.sizes.clear();
             for (const QString &size : value.split(',')) {
                 const qlonglong n = size.toLongLong(&ok);
@@ -89,6 +102,7 @@ Options parse(const QStringList &arguments)
             if (!ok || options.runs < 1)
                 usage("--runs takes a whole number, at least 1.");
         } else if (option == "--books") {
+            booked = true;
             options.books.clear();
             for (const QString &book : value.split(','))
                 if (book == "repeated" || book == "real")
@@ -103,6 +117,11 @@ Options parse(const QStringList &arguments)
             usage("Unknown option.");
         }
     }
+    // The start-up set is of one large book unless told otherwise.
+    if (options.startUp && !sized)
+        options.sizes = {100'000};
+    if (options.startUp && !booked)
+        options.books = {bench::NameKind::Repeated};
     return options;
 }
 
@@ -322,11 +341,15 @@ int main(int argc, char **argv)
     std::printf("# Zendrel benchmark: %d runs a size, medians; seed %llu; SQLite %s, Qt %s, %u cores\n",
                 options.runs, (unsigned long long)options.seed, sqlite3_libversion(), qVersion(),
                 std::thread::hardware_concurrency());
-    std::printf("# floor: rowid and the 7 listed columns stepped through the SQLite C API, nothing copied\n");
+    if (!options.startUp)
+        std::printf("# floor: rowid and the 7 listed columns stepped through the SQLite C API, nothing copied\n");
     try {
         for (int64_t contacts : options.sizes)
             for (bench::NameKind kind : options.books)
-                measureSize(scratch.path(), contacts, kind, options);
+                if (options.startUp)
+                    bench::measureStartUp(scratch.path(), contacts, options.runs, options.seed, kind);
+                else
+                    measureSize(scratch.path(), contacts, kind, options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "The benchmark stopped: %s\n", e.what());
         return 1;

@@ -1,14 +1,14 @@
 // Started by the benchmark as a process of its own: shows Zendrel's window
-// over the address book in the folder given (an empty window without one),
-// as the program does, and ends as soon as the window is on the screen.
+// over the address book in the folder given, as the program does, and ends
+// once the window is on the screen.
 //
-//   zendrel_start [FOLDER]
+//   zendrel_start FOLDER
 
+#include "bench/on_screen.h"
 #include "main_window/frm_appointment.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QWidget>
 
 #include <cstdlib>
 
@@ -16,19 +16,14 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc < 2)
+        return 2;
     QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Zendrel"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    if (argc < 2) {
-        QWidget empty;
-        empty.show();
-        QApplication::processEvents();
-        std::_Exit(0);
-    }
     frm_appointment w(QString::fromLocal8Bit(argv[1]));
     if (!w.load())
-        std::_Exit(1);
+        return 1;
     w.showLoaded();
-    QApplication::processEvents();
-    // Not torn down: the figure is the start to the window.
-    std::_Exit(0);
+    bench::endOnceOnScreen(w);
 }
