@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <tuple>
 
@@ -239,6 +240,13 @@ void frm_appointment::createConnections()
 bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
+    if (watched == windowHandle()) {
+        if (type == QEvent::Expose && windowHandle()->isExposed()) {
+            windowHandle()->removeEventFilter(this);
+            QTimer::singleShot(0, this, &frm_appointment::startAfterShown);
+        }
+        return false;
+    }
     if (watched == Label6 && type == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             Label6_Click();
@@ -358,7 +366,6 @@ bool frm_appointment::load()
     showList(readList());
     panel_->setNameText(QString::fromLatin1(EntryPanel::kAddNew));
     setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
-    book_->prepare();
     return true;
 }
 
@@ -367,11 +374,18 @@ void frm_appointment::showLoaded()
     showMaximized();
     activateWindow();
     panel_->focusName();
-    // Reads the whole file: started once the window is on the screen.
-    QTimer::singleShot(0, this, [this] {
-        book_->checkInBackground();
-        undo_->removeEarlierCopies();
-    });
+    // The work that need not come before the window waits until the window
+    // is drawn: the first expose paints it, and the zero timer runs after.
+    windowHandle()->installEventFilter(this);
+}
+
+void frm_appointment::startAfterShown()
+{
+    // The name index (a lookup would read it first otherwise) and the
+    // check, which reads the whole file, each on a thread of its own.
+    book_->prepare();
+    book_->checkInBackground();
+    undo_->removeEarlierCopies();
 }
 
 void frm_appointment::offerRescue(const QString &reason)

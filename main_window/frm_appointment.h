@@ -41,7 +41,8 @@ public:
     // The load step. False when the address book cannot be opened: the
     // message has been shown and the program ends without showing a window.
     bool load();
-    // Shows the loaded window maximised, the focus in the name box.
+    // Shows the loaded window maximised, the focus in the name box; what
+    // need not come first starts once the window is drawn.
     void showLoaded();
 
     store::AppointmentsClass &appointments() { return *appointments_; }
@@ -77,6 +78,7 @@ private:
     void createList();
     void createConnections();
     void applyColours();
+    void startAfterShown();
     // Offers to convert an Access file found in place of the address book.
     // Empty when the file is no Access file or was converted; otherwise why
     // the book cannot be opened.
