@@ -40,14 +40,21 @@ std::string_view NameChoices::text(uint32_t choice) const
     return choice & kAdded ? std::string_view(added_[choice & ~kAdded]) : list_->name(choice);
 }
 
+const store::TextOrder &NameChoices::order() const
+{
+    if (!order_)
+        order_.emplace();
+    return *order_;
+}
+
 std::pair<size_t, bool> NameChoices::find(std::string_view name) const
 {
     // Names equal in the text order (in another letter case, say) stand
     // together, in the order they came.
     const auto from = std::lower_bound(choices_.begin(), choices_.end(), name,
-                                       [&](uint32_t c, std::string_view n) { return order_.compare(text(c), n) < 0; });
+                                       [&](uint32_t c, std::string_view n) { return order().compare(text(c), n) < 0; });
     auto at = from;
-    while (at != choices_.end() && order_.compare(text(*at), name) == 0) {
+    while (at != choices_.end() && order().compare(text(*at), name) == 0) {
         if (text(*at) == name)
             return {size_t(at - choices_.begin()), true};
         ++at;

@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,13 @@ private:
     std::string_view text(uint32_t choice) const;
     // Where this name stands among the choices, and whether it is one of them.
     std::pair<size_t, bool> find(std::string_view name) const;
+    // Made at the first change of a name, not while the window starts.
+    const store::TextOrder &order() const;
 
     static constexpr uint32_t kAdded = 0x80000000; // a name saved since the fill, in added_
     store::BigVector<uint32_t> choices_;
     std::vector<std::string> added_;
     const ContactListModel *list_ = nullptr;
     store::ContactBook *book_ = nullptr;
-    store::TextOrder order_;
+    mutable std::optional<store::TextOrder> order_;
 };
