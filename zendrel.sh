@@ -6,7 +6,7 @@
 #                       installed program's end-to-end test as a user who is
 #                       not root; then the tests again built with the
 #                       sanitizers, then the fuzzers
-#   ./zendrel.sh bench [--sizes N,N,...] [--runs R]
+#   ./zendrel.sh bench [--start-up] [--sizes N,N,...] [--runs R]
 #                       install what is missing, build, run the benchmark
 #   ./zendrel.sh reliability [KILLS] [FUZZ-SECONDS]
 #                       kill each write KILLS times (250) and run each fuzzer
@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake make g++ qt6-base-dev libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev mdbtools-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin)
 test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib)
-bench_packages=(sqlite3 abook)
+bench_packages=(sqlite3 abook xvfb)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 # What needs root is run through sudo by anyone else.
