@@ -20,6 +20,7 @@ int main(int argc, char **argv)
         return 2;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zendrel"));
+    app.setDesktopFileName(QStringLiteral("example.zendrel.Zendrel"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     frm_appointment w(QString::fromLocal8Bit(argv[1]));
     if (!w.load())
