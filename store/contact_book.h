@@ -88,6 +88,8 @@ public:
     struct SavedCounts {
         size_t added = 0, changed = 0, skipped = 0;
         bool cancelled = false; // nothing was saved
+        // How many contacts it went through: all of them, or none when cancelled.
+        size_t size() const { return added + changed + skipped; }
     };
     // Saves many contacts in one transaction: all of them, or none. After
     // each one `carryOn` (when given) is asked with the count done so far;
