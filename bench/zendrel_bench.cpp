@@ -2,6 +2,7 @@
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
+//                 [--only exchange]
 //   zendrel_bench --start-up [--sizes 100000] [--runs 5] [--seed 6] [--books repeated]
 //
 // With --start-up it measures only the start of whole processes until their
@@ -63,11 +64,14 @@ struct Options {
     uint64_t seed = 6;
     std::vector<bench::NameKind> books = {bench::NameKind::Repeated, bench::NameKind::Real};
     bool startUp = false;
+    bool exchangeOnly = false;
 };
 
 [[noreturn]] void usage(const char *problem)
 {
-    std::fprintf(stderr, "%s\nusage: zendrel_bench [--start-up] [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real]\n",
+    std::fprintf(stderr,
+                 "%s\nusage: zendrel_bench [--start-up] [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real] "
+                 "[--only exchange]\n",
                  problem);
     std::exit(2);
 }
@@ -109,6 +113,10 @@ Options parse(const QStringList &arguments)
                     options.books.push_back(book == "real" ? bench::NameKind::Real : bench::NameKind::Repeated);
                 else
                     usage("--books takes repeated, real or both, separated by a comma.");
+        } else if (option == "--only") {
+            if (value != "exchange")
+                usage("--only takes exchange: the import and export figures alone.");
+            options.exchangeOnly = true;
         } else if (option == "--seed") {
             options.seed = value.toULongLong(&ok);
             if (!ok)
@@ -293,6 +301,11 @@ void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind,
 
     Figures figures(contacts);
     for (int run = 0; run < options.runs; ++run) {
+        if (options.exchangeOnly) {
+            if (contacts <= kLargestExchange)
+                bench::measureExchange(pristine, folder, figures);
+            continue;
+        }
         std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
         // The copy's pages go to disk now, not in the first Save's sync.
         if (const int fd = ::open(working.c_str(), O_RDONLY); fd >= 0) {

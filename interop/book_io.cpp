@@ -1,12 +1,15 @@
 #include "interop/book_io.h"
 
 #include "interop/csv.h"
+#include "interop/text_decoding.h"
 #include "interop/vcard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace interop {
 
@@ -61,9 +64,10 @@ ImportReport importContacts(store::ContactBook &book, const Imported &read, stor
     const auto saved = book.saveAll(read.contacts, onExisting, [&](size_t done) {
         return !progress || progress(done, total);
     });
-    report.cancelled = saved.size() != total;
-    for (const auto &s : saved)
-        ++(s.skipped ? report.skipped : s.previousName.isNull() ? report.added : report.changed);
+    report.added = saved.added;
+    report.changed = saved.changed;
+    report.skipped = saved.skipped;
+    report.cancelled = saved.cancelled;
     return report;
 }
 
@@ -96,13 +100,29 @@ QString exportedText(size_t count, const QString &path, ExportFormat format)
 
 size_t exportBook(const store::ContactBook &book, const QString &path, ExportFormat format, char separator)
 {
-    const std::vector<store::Contact> contacts = book.all();
-    switch (format) {
-    case ExportFormat::vcard4: writeFile(path, writeVCards(contacts, VCardVersion::v4)); break;
-    case ExportFormat::vcard3: writeFile(path, writeVCards(contacts, VCardVersion::v3)); break;
-    case ExportFormat::csv: writeFile(path, writeCsv(contacts, separator)); break;
-    }
-    return contacts.size();
+    QByteArray out = format == ExportFormat::csv ? csvHeader(separator) : QByteArray();
+    size_t count = 0;
+    StoredFields repaired;
+    std::array<QByteArray, store::kFieldCount> held;
+    book.eachRow([&](int64_t id, const StoredFields &stored) {
+        // Bytes that are not UTF-8 go out as a QString would hold them.
+        const StoredFields *fields = &stored;
+        if (!std::all_of(stored.begin(), stored.end(), [](std::string_view v) { return isUtf8(QByteArrayView(v)); })) {
+            for (size_t f = 0; f < stored.size(); ++f) {
+                held[f] = QString::fromUtf8(QByteArrayView(stored[f])).toUtf8();
+                repaired[f] = std::string_view(held[f].constData(), size_t(held[f].size()));
+            }
+            fields = &repaired;
+        }
+        switch (format) {
+        case ExportFormat::vcard4: appendVCard(out, id, *fields, VCardVersion::v4); break;
+        case ExportFormat::vcard3: appendVCard(out, id, *fields, VCardVersion::v3); break;
+        case ExportFormat::csv: appendCsvRow(out, *fields, separator); break;
+        }
+        ++count;
+    });
+    writeFile(path, out);
+    return count;
 }
 
 } // namespace interop

@@ -73,7 +73,7 @@ public:
         contact_[Field::addlInfo] = info;
         for (const QString &what : card_.leftOut)
             notes_ << QStringLiteral("%1: %2 was left out").arg(card_.where, what);
-        return contact_;
+        return std::move(contact_);
     }
 
 private:
@@ -167,6 +167,15 @@ QString phoneKind(const QString &typeText)
 }
 
 int fieldLimit(store::Field field) { return kLimits[int(field)]; }
+
+FieldBytes::FieldBytes(const store::Contact &contact)
+{
+    for (size_t f = 0; f < bytes_.size(); ++f) {
+        if (contact.values[f])
+            bytes_[f] = contact.values[f]->toUtf8();
+        fields_[f] = std::string_view(bytes_[f].constData(), size_t(bytes_[f].size()));
+    }
+}
 
 store::Contact fit(const Card &card, QStringList &notes, Extras extras)
 {

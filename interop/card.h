@@ -7,8 +7,11 @@
 #include "store/contact.h"
 
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
 
+#include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,5 +61,22 @@ store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras:
 
 // The longest text each field holds, in characters.
 int fieldLimit(store::Field field);
+
+// The fourteen fields as UTF-8 text, a Null as empty: how the writers take
+// a contact, so a stored row goes to them without becoming QStrings.
+using StoredFields = std::array<std::string_view, store::kFieldCount>;
+
+// A contact's fields made UTF-8 and held for the views of `fields()`.
+class FieldBytes {
+public:
+    explicit FieldBytes(const store::Contact &contact);
+    FieldBytes(const FieldBytes &) = delete;
+    FieldBytes &operator=(const FieldBytes &) = delete;
+    const StoredFields &fields() const { return fields_; }
+
+private:
+    std::array<QByteArray, store::kFieldCount> bytes_;
+    StoredFields fields_;
+};
 
 } // namespace interop

@@ -364,24 +364,43 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
     return read;
 }
 
-QByteArray writeCsv(const std::vector<store::Contact> &contacts, char separator)
+QByteArray csvHeader(char separator)
 {
     static const char *const header[store::kFieldCount] = {
         "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country Code", "Home Phone",
         "Work Phone", "Mobile", "Email", "Web Site", "Additional Info", "Updated"};
-    QByteArray out(kByteOrderMark);
-    std::string quoted;
-    auto field = [&](const QByteArray &value, bool last) {
-        quoted.resize(size_t(2 * value.size() + 2)); // every quote doubled, and two around
-        quoted.resize(csv_write(quoted.data(), quoted.size(), value.constData(), size_t(value.size())));
-        out += QByteArrayView(quoted.data(), qsizetype(quoted.size()));
-        out += last ? QByteArrayView("\r\n") : QByteArrayView(&separator, 1);
-    };
+    StoredFields names;
     for (int f = 0; f < store::kFieldCount; ++f)
-        field(header[f], f + 1 == store::kFieldCount);
+        names[size_t(f)] = header[f];
+    QByteArray out(kByteOrderMark);
+    appendCsvRow(out, names, separator);
+    return out;
+}
+
+void appendCsvRow(QByteArray &out, const StoredFields &fields, char separator)
+{
+    // Every field in quotes, a quote in it doubled.
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const std::string_view value = fields[f];
+        out += '"';
+        for (size_t from = 0;;) {
+            const size_t quote = value.find('"', from);
+            out.append(value.data() + from, qsizetype((quote == value.npos ? value.size() : quote + 1) - from));
+            if (quote == value.npos)
+                break;
+            out += '"';
+            from = quote + 1;
+        }
+        out += '"';
+        out += f + 1 == fields.size() ? QByteArrayView("\r\n") : QByteArrayView(&separator, 1);
+    }
+}
+
+QByteArray writeCsv(const std::vector<store::Contact> &contacts, char separator)
+{
+    QByteArray out = csvHeader(separator);
     for (const store::Contact &c : contacts)
-        for (int f = 0; f < store::kFieldCount; ++f)
-            field(c.values[size_t(f)].value_or(QString()).toUtf8(), f + 1 == store::kFieldCount);
+        appendCsvRow(out, FieldBytes(c).fields(), separator);
     return out;
 }
 

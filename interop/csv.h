@@ -57,5 +57,8 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping);
 
 // The contacts as CSV with a header row, UTF-8 with a byte order mark.
 QByteArray writeCsv(const std::vector<store::Contact> &contacts, char separator = ',');
+// The byte order mark and the header row of such a file, and one row more.
+QByteArray csvHeader(char separator);
+void appendCsvRow(QByteArray &out, const StoredFields &fields, char separator);
 
 } // namespace interop

@@ -20,5 +20,7 @@ enum class VCardVersion { v3, v4 };
 // The contacts as vCards: CRLF line ends, lines folded at 75 octets, FN, N
 // and UID on every card, REV from the date of the last update.
 QByteArray writeVCards(const std::vector<store::Contact> &contacts, VCardVersion version);
+// Appends one such card: the contact of row `id` (0 for none) with these fields.
+void appendVCard(QByteArray &out, int64_t id, const StoredFields &fields, VCardVersion version);
 
 } // namespace interop

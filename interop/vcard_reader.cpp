@@ -151,7 +151,7 @@ std::string caretDecoded(Bytes in)
 // What one card says, gathered property by property.
 class CardReader {
 public:
-    explicit CardReader(int line) { card_.where = QStringLiteral("Line %1").arg(line); }
+    explicit CardReader(int line) { card_.where = QLatin1String("Line ") + QString::number(line); }
 
     void take(const Property &p)
     {
@@ -172,9 +172,9 @@ public:
             if (card_.name.isEmpty())
                 card_.name = text(value);
         } else if (same(name, "N")) {
-            const QStringList n = parts(value);
-            fromN_ = QStringList{n.value(3), n.value(1), n.value(2), n.value(0), n.value(4)}.join(QLatin1Char(' '))
-                         .simplified();
+            // Read only when the card has no FN.
+            nValue_.assign(value);
+            nCharset_.assign(charset_);
         } else if (same(name, "ADR")) {
             address(p, parts(value));
         } else if (same(name, "TEL")) {
@@ -207,8 +207,12 @@ public:
 
     Card finish()
     {
-        if (card_.name.trimmed().isEmpty())
-            card_.name = fromN_;
+        if (card_.name.trimmed().isEmpty() && !nValue_.empty()) {
+            charset_ = nCharset_;
+            const QStringList n = parts(nValue_);
+            card_.name = QStringList{n.value(3), n.value(1), n.value(2), n.value(0), n.value(4)}.join(QLatin1Char(' '))
+                             .simplified();
+        }
         if (card_.name.trimmed().isEmpty())
             card_.name = orgName_.isEmpty() ? card_.emails.value(0) : orgName_;
         return std::move(card_);
@@ -246,6 +250,16 @@ private:
             }
         }
         return out;
+    }
+
+    static bool isPreferred(const Property &p)
+    {
+        if (!p.param("PREF").empty())
+            return true;
+        for (const auto &[n, v] : p.params)
+            if (same(n, "TYPE") && same(v, "PREF"))
+                return true;
+        return false;
     }
 
     QString kind(const Property &p, bool *preferred) const
@@ -286,11 +300,9 @@ private:
         add(card_.phones, Phone{number, phoneKind(types)}, preferred);
     }
 
-    void listed(const Property &p, QStringList &list, const QString &value)
+    static void listed(const Property &p, QStringList &list, const QString &value)
     {
-        bool preferred;
-        kind(p, &preferred);
-        list.insert(preferred ? 0 : list.size(), value);
+        list.insert(isPreferred(p) ? 0 : list.size(), value);
     }
 
     void extra(const char *label, const QString &value)
@@ -307,18 +319,31 @@ private:
             card_.leftOut << what;
     }
 
+    // The date of the digits before any 'T', which must be eight: yyyyMMdd.
     static QString date(Bytes raw)
     {
-        std::string digits;
+        char digits[8];
+        size_t count = 0;
         for (char c : raw.substr(0, raw.find('T')))
-            if (c >= '0' && c <= '9')
-                digits += c;
-        const QDate d = QDate::fromString(QString::fromLatin1(view(digits)), QStringLiteral("yyyyMMdd"));
-        return d.isValid() ? d.toString(Qt::ISODate) : QString();
+            if (c >= '0' && c <= '9' && count++ < 8)
+                digits[count - 1] = c;
+        if (count != 8)
+            return {};
+        auto number = [&](size_t from, size_t length) {
+            int n = 0;
+            for (size_t i = from; i < from + length; ++i)
+                n = n * 10 + (digits[i] - '0');
+            return n;
+        };
+        if (!QDate::isValid(number(0, 4), number(4, 2), number(6, 2))) // there is no year 0 either
+            return {};
+        const char iso[10] = {digits[0], digits[1], digits[2], digits[3], '-', digits[4], digits[5], '-', digits[6], digits[7]};
+        return QString::fromLatin1(iso, 10);
     }
 
     Card card_;
-    QString fromN_, orgName_;
+    QString orgName_;
+    std::string nValue_, nCharset_; // the N property's value, and its charset
     Bytes charset_;
 };
 
@@ -397,8 +422,14 @@ Imported readVCards(QByteArrayView data, Extras extras)
 {
     QByteArray converted;
     const QByteArrayView bytes = withoutByteOrderMark(data, converted);
-    LineReader lines(Bytes(bytes.data(), size_t(bytes.size())));
+    const Bytes text(bytes.data(), size_t(bytes.size()));
+    LineReader lines(text);
     Imported read;
+    // Room for as many contacts as cards begin, so the list is never moved.
+    size_t cards = 0;
+    for (size_t at = 0; (at = text.find("BEGIN:VCARD", at)) != Bytes::npos; at += 11)
+        ++cards;
+    read.contacts.reserve(cards);
     std::optional<CardReader> card;
     int cardLine = 0;
     bool damaged = false, inBinary = false;

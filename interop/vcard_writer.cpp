@@ -3,105 +3,192 @@
 #include <QDate>
 #include <QUuid>
 
+#include <algorithm>
+#include <string>
+
 namespace interop {
 namespace {
 
 using store::Contact;
 using store::Field;
+using Bytes = std::string_view;
 
-QByteArray escaped(const QString &text)
+// Appends the text with backslash, comma and semicolon escaped and each
+// line break (CRLF, CR or LF) as \n.
+void appendEscaped(std::string &out, Bytes text)
 {
-    QByteArray out;
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(utf8.size());
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '\\' || c == ',' || c == ';') {
-            out += '\\';
-            out += c;
-        } else if (c == '\r' || c == '\n') {
+    for (size_t from = 0; from < text.size();) {
+        const size_t at = text.find_first_of("\\,;\r\n", from);
+        out.append(text.substr(from, at == Bytes::npos ? Bytes::npos : at - from));
+        if (at == Bytes::npos)
+            break;
+        const char c = text[at];
+        from = at + 1;
+        if (c == '\r' || c == '\n') {
             out += "\\n";
-            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                ++i; // CRLF is one line break
+            if (c == '\r' && from < text.size() && text[from] == '\n')
+                ++from; // CRLF is one line break
         } else {
+            out += '\\';
             out += c;
         }
     }
-    return out;
 }
 
 // Appends the line folded at 75 octets, never inside a UTF-8 character.
-void appendLine(QByteArray &out, const QByteArray &line)
+void appendFolded(QByteArray &out, Bytes line)
 {
-    qsizetype from = 0, room = 75;
+    size_t from = 0, room = 75;
     while (line.size() - from > room) {
-        qsizetype cut = from + room;
+        size_t cut = from + room;
         while ((line[cut] & 0xC0) == 0x80)
             --cut;
-        out += line.mid(from, cut - from);
+        out.append(line.data() + from, qsizetype(cut - from));
         out += "\r\n ";
         from = cut;
         room = 74;
     }
-    out += line.mid(from);
+    out.append(line.data() + from, qsizetype(line.size() - from));
     out += "\r\n";
 }
 
-// "JOHN Q SMITH" as N: the last word is the family name, the rest given.
-QByteArray structuredName(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    const qsizetype space = trimmed.lastIndexOf(QLatin1Char(' '));
-    return escaped(trimmed.mid(space + 1)) + ';' + escaped(space < 0 ? QString() : trimmed.left(space)) + ";;;";
-}
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-QByteArray uid(const Contact &c)
+// The name without blanks around it, as QString::trimmed takes them off;
+// `held` keeps the text when it had to be made anew.
+Bytes trimmed(Bytes name, std::string &held)
 {
-    static const QUuid space(QStringLiteral("{6f1d2c1e-3b0a-4c52-9a8e-5f3b7d2e9c41}"));
-    const QUuid id = c.id ? QUuid::createUuidV5(space, QString::number(c.id) + c.text(Field::name)) : QUuid::createUuid();
-    return "urn:uuid:" + id.toByteArray(QUuid::WithoutBraces);
-}
-
-void appendCard(QByteArray &out, const Contact &c, VCardVersion version)
-{
-    const bool v4 = version == VCardVersion::v4;
-    auto line = [&](const QByteArray &head, const QByteArray &value) { appendLine(out, head + ':' + value); };
-    auto text = [&](const QByteArray &head, Field f) {
-        if (!c.text(f).isEmpty())
-            line(head, escaped(c.text(f)));
-    };
-    out += "BEGIN:VCARD\r\n";
-    out += v4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
-    line("UID", uid(c));
-    line("FN", escaped(c.text(Field::name)));
-    line("N", structuredName(c.text(Field::name)));
-    QByteArray adr = ";" + escaped(c.text(Field::ad2));
-    bool anyAddress = false;
-    for (Field f : {Field::ad1, Field::city, Field::state, Field::zip, Field::countryCode}) {
-        adr += ';' + escaped(c.text(f));
-        anyAddress = anyAddress || !c.text(f).isEmpty();
+    if (name.empty())
+        return name;
+    const unsigned char first = name.front(), last = name.back();
+    if (first < 0x80 && last < 0x80) {
+        while (!name.empty() && asciiSpace(name.front()))
+            name.remove_prefix(1);
+        while (!name.empty() && asciiSpace(name.back()))
+            name.remove_suffix(1);
+        if (name.empty() || ((unsigned char)name.front() < 0x80 && (unsigned char)name.back() < 0x80))
+            return name;
     }
-    if (anyAddress || !c.text(Field::ad2).isEmpty())
-        line("ADR", adr);
-    text(v4 ? "TEL;TYPE=home,voice" : "TEL;TYPE=HOME,VOICE", Field::homeNo);
-    text(v4 ? "TEL;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", Field::workNo);
-    text(v4 ? "TEL;TYPE=cell" : "TEL;TYPE=CELL", Field::mobile);
-    text(v4 ? "EMAIL" : "EMAIL;TYPE=INTERNET", Field::email);
-    text("URL", Field::url);
-    text("NOTE", Field::addlInfo);
-    const QString updated = c.text(Field::updated);
-    if (QDate::fromString(updated, Qt::ISODate).isValid())
-        line("REV", v4 ? QString(updated).remove(QLatin1Char('-')).toLatin1() + "T000000Z" : updated.toLatin1() + "T00:00:00Z");
-    out += "END:VCARD\r\n";
+    // Other blanks (a no-break space, an ideographic space) are Unicode's.
+    held = QString::fromUtf8(name.data(), qsizetype(name.size())).trimmed().toStdString();
+    return held;
 }
+
+// The REV value for the date of the last update; nothing when that is no
+// date as QDate reads an ISO date.
+std::optional<QByteArray> revision(Bytes updated, bool v4)
+{
+    QString text;
+    char16_t wide[16];
+    const bool plain = updated.size() <= std::size(wide) &&
+                       std::all_of(updated.begin(), updated.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (plain)
+        std::copy(updated.begin(), updated.end(), wide);
+    else
+        text = QString::fromUtf8(updated.data(), qsizetype(updated.size()));
+    const QStringView date = plain ? QStringView(wide, qsizetype(updated.size())) : QStringView(text);
+    if (updated.empty() || !QDate::fromString(date, Qt::ISODate).isValid())
+        return std::nullopt;
+    QByteArray value = plain ? QByteArray(updated.data(), qsizetype(updated.size())) : text.toLatin1();
+    if (v4)
+        value.replace('-', "");
+    return value + (v4 ? "T000000Z" : "T00:00:00Z");
+}
+
+class CardWriter {
+public:
+    CardWriter(QByteArray &out, VCardVersion version) : out_(out), v4_(version == VCardVersion::v4) {}
+
+    void write(int64_t id, const StoredFields &f)
+    {
+        auto field = [&](Field which) { return f[size_t(which)]; };
+        out_ += "BEGIN:VCARD\r\n";
+        out_ += v4_ ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
+        start("UID");
+        line_ += "urn:uuid:";
+        line_ += uid(id, field(Field::name)).toByteArray(QUuid::WithoutBraces).toStdString();
+        finish();
+        text("FN", field(Field::name), true);
+        // "JOHN Q SMITH" as N: the last word is the family name, the rest given.
+        const Bytes name = trimmed(field(Field::name), held_);
+        const size_t space = name.rfind(' ');
+        start("N");
+        appendEscaped(line_, space == Bytes::npos ? name : name.substr(space + 1));
+        line_ += ';';
+        appendEscaped(line_, space == Bytes::npos ? Bytes() : name.substr(0, space));
+        line_ += ";;;";
+        finish();
+        bool anyAddress = false;
+        for (Field part : {Field::ad2, Field::ad1, Field::city, Field::state, Field::zip, Field::countryCode})
+            anyAddress = anyAddress || !field(part).empty();
+        if (anyAddress) {
+            start("ADR");
+            for (Field part : {Field::ad2, Field::ad1, Field::city, Field::state, Field::zip, Field::countryCode}) {
+                line_ += ';';
+                appendEscaped(line_, field(part));
+            }
+            finish();
+        }
+        text(v4_ ? "TEL;TYPE=home,voice" : "TEL;TYPE=HOME,VOICE", field(Field::homeNo));
+        text(v4_ ? "TEL;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", field(Field::workNo));
+        text(v4_ ? "TEL;TYPE=cell" : "TEL;TYPE=CELL", field(Field::mobile));
+        text(v4_ ? "EMAIL" : "EMAIL;TYPE=INTERNET", field(Field::email));
+        text("URL", field(Field::url));
+        text("NOTE", field(Field::addlInfo));
+        if (const auto rev = revision(field(Field::updated), v4_)) {
+            start("REV");
+            line_.append(rev->constData(), size_t(rev->size()));
+            finish();
+        }
+        out_ += "END:VCARD\r\n";
+    }
+
+private:
+    void start(Bytes head)
+    {
+        line_.assign(head);
+        line_ += ':';
+    }
+    void finish() { appendFolded(out_, line_); }
+
+    void text(Bytes head, Bytes value, bool evenEmpty = false)
+    {
+        if (value.empty() && !evenEmpty)
+            return;
+        start(head);
+        appendEscaped(line_, value);
+        finish();
+    }
+
+    // Stable for a stored contact: from its row id and its name.
+    QUuid uid(int64_t id, Bytes name)
+    {
+        static const QUuid space(QStringLiteral("{6f1d2c1e-3b0a-4c52-9a8e-5f3b7d2e9c41}"));
+        if (!id)
+            return QUuid::createUuid();
+        QByteArray base = QByteArray::number(qlonglong(id));
+        base.append(name.data(), qsizetype(name.size()));
+        return QUuid::createUuidV5(space, base);
+    }
+
+    QByteArray &out_;
+    const bool v4_;
+    std::string line_, held_;
+};
 
 } // namespace
+
+void appendVCard(QByteArray &out, int64_t id, const StoredFields &fields, VCardVersion version)
+{
+    CardWriter(out, version).write(id, fields);
+}
 
 QByteArray writeVCards(const std::vector<Contact> &contacts, VCardVersion version)
 {
     QByteArray out;
+    CardWriter writer(out, version);
     for (const Contact &c : contacts)
-        appendCard(out, c, version);
+        writer.write(c.id, FieldBytes(c).fields());
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "store/sync_state.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 namespace store {
@@ -13,6 +14,7 @@ namespace {
 using contacts::kColumns;
 
 const std::string kSelect = "select rowid, " + contacts::columnList() + " from zendrel";
+const std::string kInsert = contacts::insertStatement();
 
 QString textOf(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
 
@@ -33,6 +35,22 @@ void bindFields(Statement &statement, const Contact &c)
             statement.bind(f + 1, c.values[size_t(f)]->toStdString());
         else
             statement.bindNull(f + 1);
+    }
+}
+
+// Binds ?1 to ?14 to the fields as they are stored: a Null as empty text and
+// the name as given. One buffer takes each field's UTF-8 in turn, as SQLite
+// copies what is bound.
+void bindStored(Statement &statement, const Contact &c, const QString &name)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    std::string buffer;
+    for (int f = 0; f < kFieldCount; ++f) {
+        const std::optional<QString> &value = c.values[size_t(f)];
+        const QStringView text = f == int(Field::name) ? QStringView(name) : value ? QStringView(*value) : QStringView();
+        buffer.resize(size_t(utf8.requiredSpace(text.size())));
+        const char *end = utf8.appendToBuffer(buffer.data(), text);
+        statement.bind(f + 1, std::string_view(buffer.data(), size_t(end - buffer.data())));
     }
 }
 
@@ -90,9 +108,15 @@ NameIndex &ContactBook::index()
 
 int64_t ContactBook::dataVersion() const
 {
-    Statement version(db_, "pragma data_version");
-    version.step();
-    return version.integer(0);
+    // Asked before every name lookup (an import's count asks thousands of
+    // times): prepared once.
+    if (!versionQuery_)
+        versionQuery_.emplace(db_, "pragma data_version");
+    versionQuery_->reset(); // also after a step that failed
+    versionQuery_->step();
+    const int64_t version = versionQuery_->integer(0);
+    versionQuery_->reset();
+    return version;
 }
 
 Statement &ContactBook::prepared(std::optional<Statement> &statement, const std::string &sql)
@@ -188,6 +212,17 @@ std::vector<Contact> ContactBook::all() const
     return contacts;
 }
 
+void ContactBook::eachRow(const RowVisitor &visit) const
+{
+    Statement every(db_, kSelect + " order by rowid");
+    std::array<std::string_view, kFieldCount> fields;
+    while (every.step()) {
+        for (int f = 0; f < kFieldCount; ++f)
+            fields[size_t(f)] = every.text(f + 1);
+        visit(every.integer(0), fields);
+    }
+}
+
 std::optional<Contact> ContactBook::findByName(const QString &name)
 {
     guarded([&] { return index().size(); });
@@ -206,11 +241,7 @@ std::optional<Contact> ContactBook::firstByName(const QString &name)
 ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<Contact> &loaded,
                                       OnExisting onExisting)
 {
-    Contact stored = entry;
-    for (auto &value : stored.values)
-        value = value.value_or(QString()); // an empty box is stored as empty text
-    stored[Field::name] = storedName(entry.text(Field::name));
-    Saved saved{0, QString(), *stored[Field::name], false, std::nullopt};
+    Saved saved{0, QString(), storedName(entry.text(Field::name)), false, std::nullopt};
     std::optional<Contact> earlier;
     if (onExisting != OnExisting::add)
         earlier = firstByName(saved.name);
@@ -219,6 +250,10 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
     if (earlier) {
+        Contact stored = entry;
+        for (auto &value : stored.values)
+            value = value.value_or(QString()); // an empty box is stored as empty text
+        stored[Field::name] = saved.name;
         // Only what changed is written: a value the entry did not touch keeps
         // its stored bytes, however long, and even if they are not UTF-8.
         std::string sql;
@@ -242,8 +277,8 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
         saved.before = earlier;
         index_->remove(earlier->id, saved.previousName);
     } else {
-        Statement &insert = prepared(insert_, contacts::insertStatement());
-        bindFields(insert, stored);
+        Statement &insert = prepared(insert_, kInsert);
+        bindStored(insert, entry, saved.name);
         insert.step();
         saved.id = db_.lastInsertRowid();
     }
@@ -313,18 +348,20 @@ ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::op
     });
 }
 
-std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
-                                                     const std::function<bool(size_t)> &carryOn)
+ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
+                                              const std::function<bool(size_t)> &carryOn)
 {
     refuseIfDamaged();
     guarded([&] { return index().size(); });
-    std::vector<Saved> all;
+    SavedCounts counts;
     try {
         const bool done = guarded([&] {
             Transaction transaction(db_);
+            size_t count = 0;
             for (const Contact &entry : entries) {
-                all.push_back(write(entry, std::nullopt, onExisting));
-                if (carryOn && !carryOn(all.size()))
+                const Saved saved = write(entry, std::nullopt, onExisting);
+                ++(saved.skipped ? counts.skipped : saved.previousName.isNull() ? counts.added : counts.changed);
+                if (carryOn && !carryOn(++count))
                     return false;
             }
             transaction.commit();
@@ -332,14 +369,14 @@ std::vector<ContactBook::Saved> ContactBook::saveAll(const std::vector<Contact> 
         });
         if (!done) {
             index_.reset(); // it holds what was rolled back
-            return {};
+            return {0, 0, 0, true};
         }
     } catch (...) {
         index_.reset();
         throw;
     }
     emit reset();
-    return all;
+    return counts;
 }
 
 Contact ContactBook::remove(const Contact &shown)

@@ -13,9 +13,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -55,6 +57,11 @@ public:
     std::optional<Contact> findByName(const QString &name);
     // Every contact, in row order.
     std::vector<Contact> all() const;
+    // Every row in row order, handed to `visit` as it is read: its id and
+    // its fields as SQLite holds them (UTF-8, empty for Null), viewed only
+    // until `visit` returns. Nothing is copied.
+    using RowVisitor = std::function<void(int64_t id, const std::array<std::string_view, kFieldCount> &fields)>;
+    void eachRow(const RowVisitor &visit) const;
 
     // What a save does with a name that is stored already.
     enum class OnExisting { change, skip, add };
@@ -78,11 +85,17 @@ public:
     // row has taken it). Throws ChangedElsewhere and writes nothing when
     // the row is not as expected.
     Saved restoreContact(const Contact &was, const std::optional<Contact> &now = std::nullopt);
+    struct SavedCounts {
+        size_t added = 0, changed = 0, skipped = 0;
+        bool cancelled = false; // nothing was saved
+        // How many contacts it went through: all of them, or none when cancelled.
+        size_t size() const { return added + changed + skipped; }
+    };
     // Saves many contacts in one transaction: all of them, or none. After
     // each one `carryOn` (when given) is asked with the count done so far;
-    // false cancels, and the book stays as it was (nothing is returned).
-    std::vector<Saved> saveAll(const std::vector<Contact> &entries, OnExisting onExisting = OnExisting::change,
-                               const std::function<bool(size_t)> &carryOn = {});
+    // false cancels, and the book stays as it was.
+    SavedCounts saveAll(const std::vector<Contact> &entries, OnExisting onExisting = OnExisting::change,
+                        const std::function<bool(size_t)> &carryOn = {});
     // Removes the row `shown.id` while every field that `shown` holds (a Null
     // read as empty) still has that value; throws ChangedElsewhere otherwise.
     // Gives the removed contact.
@@ -137,6 +150,7 @@ private:
     int64_t indexVersion_ = 0; // what the name index was read at
     QString damage_;
     std::optional<Statement> selectOne_, insert_;
+    mutable std::optional<Statement> versionQuery_;
     std::future<QString> checking_; // what the quick check found
 };
 

@@ -408,18 +408,21 @@ private slots:
             many.push_back(entry(QStringLiteral("person %1").arg(i)));
         many.push_back(entry("anna", "Bergen")); // a stored contact
         many.push_back(entry("Person 7", "Rome")); // one added earlier in the same batch
-        const auto saved = book.saveAll(many);
+        const ContactBook::SavedCounts saved = book.saveAll(many);
 
         QCOMPARE(commits, 1);
         sqlite3_commit_hook(db.handle(), nullptr, nullptr);
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(saved.size(), many.size());
+        QCOMPARE(saved.added, size_t(500));
+        QCOMPARE(saved.changed, size_t(2));
+        QCOMPARE(saved.skipped, size_t(0));
+        QVERIFY(!saved.cancelled);
         QCOMPARE(file.count(), 501);
-        QCOMPARE(saved[500].id, anna);
-        QCOMPARE(saved[500].previousName, "ANNA");
-        QCOMPARE(saved[501].id, saved[7].id);
-        QCOMPARE(columnOf(file.path(), "fvq_zd_City", saved[7].id), QString("Rome"));
-        QCOMPARE(book.findByName("PERSON 499")->id, saved[499].id);
+        QCOMPARE(columnOf(file.path(), "fvq_zd_City", anna), QString("Bergen"));
+        const std::optional<Contact> seventh = book.findByName("PERSON 7");
+        QVERIFY(seventh);
+        QCOMPARE(columnOf(file.path(), "fvq_zd_City", seventh->id), QString("Rome"));
+        QCOMPARE(columnOf(file.path(), "fvq_zd_name", book.findByName("person 499")->id), QString("PERSON 499"));
     }
 
     void saveAllFailingPartWayChangesNothing()
