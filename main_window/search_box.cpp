@@ -11,13 +11,16 @@ SearchBox::SearchBox(ContactListModel *list, QWidget *parent) : QLineEdit(parent
     setPlaceholderText(tr("Find (Ctrl+F)"));
     setToolTip(tr("Shows the contacts whose name, phones, e-mail, city, address or additional information hold "
                   "every word typed here"));
-    setClearButtonEnabled(true);
     auto *find = new QShortcut(QKeySequence::Find, parent ? parent->window() : this);
     connect(find, &QShortcut::activated, this, [this] {
         setFocus(Qt::ShortcutFocusReason);
         selectAll();
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // The clear button shows only over text: the look-up of its icon in
+        // the icon themes waits until there is some, not in the start-up.
+        if (!text.isEmpty())
+            setClearButtonEnabled(true);
         list_->search(text);
         workSome();
     });
