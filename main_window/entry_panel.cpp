@@ -166,7 +166,7 @@ store::Contact EntryPanel::entry() const
 
 void EntryPanel::clear()
 {
-    setNameText(QString::fromLatin1(kAddNew));
+    setNameText(tr(kAddNew));
     for (const Binding &b : bindings_) {
         if (auto *line = qobject_cast<QLineEdit *>(b.box))
             line->clear();
@@ -218,7 +218,7 @@ void EntryPanel::applyLengthRule()
     QString text = Cmb_Patie_Name->currentText();
     if (store::storedName(text).size() <= kNameLimit)
         return;
-    ui::information(this, QStringLiteral("Name should be less than 50 characters"));
+    ui::information(this, tr("Name should be less than 50 characters"));
     text = text.left(kNameLimit);
     while (store::storedName(text).size() > kNameLimit || (!text.isEmpty() && text.back().isHighSurrogate()))
         text.chop(1);

@@ -2,6 +2,7 @@
 
 #include "store/contact_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,9 +81,9 @@ void openBook(Connection &cn, const QString &path)
         // A pipe or a device of that name would keep the start-up waiting.
         const QFileInfo file(path);
         if (!file.exists())
-            throw StoreError(-1, "The file does not exist.");
+            throw StoreError(-1, QCoreApplication::translate("store", "The file does not exist.").toStdString());
         if (!file.isFile())
-            throw StoreError(-1, "It is not an ordinary file.");
+            throw StoreError(-1, QCoreApplication::translate("store", "It is not an ordinary file.").toStdString());
         cn.Open(path.toStdString());
         if (auto problem = contacts::checkShape(cn.database()))
             throw StoreError(-1, problem->toStdString());

@@ -1,6 +1,7 @@
 #include "ui/message_boxes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace ui {
@@ -51,7 +52,7 @@ QMessageBox::StandardButton show(QWidget *parent, const BoxRequest &request)
 
 void information(QWidget *parent, const QString &text, const QString &title)
 {
-    show(parent, {BoxKind::Information, title, text, {}});
+    show(parent, {BoxKind::Information, title.isEmpty() ? QCoreApplication::translate("ui", "Information") : title, text, {}});
 }
 
 void plain(QWidget *parent, const QString &text, const QString &title)
