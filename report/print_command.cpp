@@ -24,15 +24,15 @@ void dateToday(Namewise_rep &report)
 
 QString reportNotMade(const QString &why)
 {
-    return QCoreApplication::translate("report", "The contact report could not be made: %1\nThe address book was not "
-                                                "changed.")
+    return QCoreApplication::translate("report", "The contact report could not be made: %1\nThe address book was "
+                                                 "not changed.")
         .arg(why);
 }
 
 QString pdfNotWritten(const QString &path, const QString &why)
 {
-    return QCoreApplication::translate("report", "The report could not be written to %1: %2\nNo file was written; a file "
-                                                "already there was kept.")
+    return QCoreApplication::translate("report", "The report could not be written to %1: %2\nNo file was written; "
+                                                 "a file already there was kept.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 

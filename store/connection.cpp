@@ -13,7 +13,8 @@ void Connection::Open(const std::string &path)
 Database &Connection::database()
 {
     if (!db_)
-        throw StoreError(-1, QCoreApplication::translate("store", "The connection to the address book is not open.").toStdString());
+        throw StoreError(
+            -1, QCoreApplication::translate("store", "The connection to the address book is not open.").toStdString());
     return *db_;
 }
 

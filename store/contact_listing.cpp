@@ -10,6 +10,13 @@
 
 namespace store {
 namespace {
+
+// Why the list stops: more text than its 32-bit offsets reach.
+std::string tooLarge()
+{
+    return QCoreApplication::translate("store", "The address book is too large to list.").toStdString();
+}
+
 // The statement of the contact list; the order comes from the text order in
 // memory, as SQLite's own order is byte-wise.
 constexpr char kListSql[] =
@@ -78,7 +85,7 @@ void ContactListing::append(int64_t rowid, const std::string_view (&given)[kRead
         added += cells[c].size();
     }
     if (arena_.size() + added > UINT32_MAX)
-        throw StoreError(-1, QCoreApplication::translate("store", "The address book is too large to list.").toStdString());
+        throw StoreError(-1, tooLarge());
     rowids_.push_back(rowid);
     for (const std::string_view cell : cells) {
         arena_.insert(arena_.end(), cell.begin(), cell.end());
@@ -158,7 +165,7 @@ void ContactListing::readAll(const Database &db)
     reader.join();
     const auto offset = uint32_t(arena_.size());
     if (arena_.size() + upper.arena_.size() > UINT32_MAX)
-        throw StoreError(-1, QCoreApplication::translate("store", "The address book is too large to list.").toStdString());
+        throw StoreError(-1, tooLarge());
     arena_.insert(arena_.end(), upper.arena_.begin(), upper.arena_.end());
     rowids_.insert(rowids_.end(), upper.rowids_.begin(), upper.rowids_.end());
     for (uint32_t end : upper.ends_)

@@ -63,7 +63,8 @@ QString writeFailure(const StoreError &e, const QString &destination)
 {
     switch (e.code() & 0xFF) {
     case SQLITE_FULL:
-        return QCoreApplication::translate("store", "The disk is full: the backup %1 could not be written.").arg(shown(destination));
+        return QCoreApplication::translate("store", "The disk is full: the backup %1 could not be written.")
+            .arg(shown(destination));
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
@@ -174,7 +175,9 @@ void restoreDatabase(Database &live, const QString &source)
         live.exec("pragma journal_mode = delete");
         contacts::makePlain(live);
     } catch (const StoreError &e) {
-        fail(QCoreApplication::translate("store", "The address book could not be replaced: %1.").arg(QString::fromStdString(e.what())), e.code());
+        fail(QCoreApplication::translate("store", "The address book could not be replaced: %1.")
+                 .arg(QString::fromStdString(e.what())),
+             e.code());
     }
 }
 

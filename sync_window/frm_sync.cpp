@@ -126,7 +126,8 @@ bool frm_sync::talk(Work &&work)
             return true;
         } catch (const carddav::CertificateRefused &e) {
             const QString digest = QString::fromLatin1(e.certificate.digest(QCryptographicHash::Sha256).toHex(':'));
-            if (!ui::confirm(this, frm_sync::tr("%1\n\nIts SHA-256 fingerprint is %2.\nAccept this certificate for this server?")
+            if (!ui::confirm(this, frm_sync::tr("%1\n\nIts SHA-256 fingerprint is %2.\nAccept this certificate for this "
+                                                "server?")
                                        .arg(e.text(), digest)))
                 break;
             QSettings s = settings();
@@ -136,7 +137,8 @@ bool frm_sync::talk(Work &&work)
             result_->setText(e.text() + frm_sync::tr(" The address book was left as it was synced last."));
             return false;
         } catch (const store::StoreError &e) {
-            result_->setText(frm_sync::tr("The address book could not be synced: %1").arg(QString::fromStdString(e.what())));
+            result_->setText(
+                frm_sync::tr("The address book could not be synced: %1").arg(QString::fromStdString(e.what())));
             return false;
         }
     }

@@ -51,7 +51,8 @@ void installTranslations(const QLocale &locale)
     QCoreApplication::installTranslator(own);
     now.translators.emplace_back(own);
     now.locale = locale;
-    if (QTranslator *qt = loaded(locale, QStringLiteral("qtbase"), {QLibraryInfo::path(QLibraryInfo::TranslationsPath)})) {
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (QTranslator *qt = loaded(locale, QStringLiteral("qtbase"), {qtFolder})) {
         QCoreApplication::installTranslator(qt);
         now.translators.emplace_back(qt);
     }
