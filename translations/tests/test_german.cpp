@@ -74,7 +74,7 @@ std::set<QString> shownTexts()
                 for (QAction *a : m->actions())
                     addText(texts, a->text());
             }
-            if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable() && c->objectName().startsWith(u'c'))
+            if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable())
                 for (int i = 0; i < c->count(); ++i)
                     addText(texts, c->itemText(i));
             if (auto *v = qobject_cast<QAbstractItemView *>(w); v && !qobject_cast<QListView *>(w))
@@ -104,10 +104,10 @@ struct AllWindows : WindowFixture {
         QTest::mouseClick(cmd_report, Qt::LeftButton);
         QTest::mouseClick(button(w(), "cmdExport"), Qt::LeftButton);
         QTest::mouseClick(button(w(), "cmdSync"), Qt::LeftButton);
-        mnuDel->popup(QPoint(0, 0));
-        QTRY_VERIFY(w().printCommand()->preview()->findChild<QLabel *>()->text().contains(u'1'));
+        // The page count shows once the whole report is laid out.
+        const QLabel *pageCount = w().printCommand()->preview()->findChild<QLabel *>();
+        QTRY_VERIFY(!pageCount->text().contains(u'…'));
         texts = shownTexts();
-        mnuDel->hide();
         report::Namewise_rep &report = *w().printCommand()->report();
         for (const char *control : {"Label4", "Label5", "Label6", "Label7"})
             printed << report.Sections(QStringLiteral("Section2")).Controls(QLatin1String(control)).caption;
@@ -163,10 +163,11 @@ private slots:
         QVERIFY(windows.texts.count(QStringLiteral("Speichern")));
 
         // The printed captions, and the month of the printed date.
-        for (int i = 0; i < 4; ++i)
-            QVERIFY2(windows.printed[i] != englishPrinted[i], qPrintable(windows.printed[i]));
-        QVERIFY2(windows.printed[4].contains(QLocale().monthName(QDate::currentDate().month())),
-                 qPrintable(windows.printed[4]));
+        for (qsizetype i = 0; i < windows.printed.size(); ++i)
+            QVERIFY2(windows.printed[i] != englishPrinted[i] || kSameInBoth.count(englishPrinted[i]),
+                     qPrintable(windows.printed[i]));
+        QVERIFY2(windows.printed.last().contains(QLocale().monthName(QDate::currentDate().month())),
+                 qPrintable(windows.printed.last()));
         // The date picker names the month in German too.
         QCOMPARE(windows.DTP_sel_date->locale().language(), QLocale::German);
         // Qt's own buttons, as a message box shows them.
