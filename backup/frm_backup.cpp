@@ -109,7 +109,7 @@ void frm_backup::cmd_backup_Click()
         store::backupDatabase(store_.cn().database(), txt_destname->text());
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("%1\n\nNo backup was made. The address book and any file already at that "
-                                       "place are unchanged.")
+                           "place are unchanged.")
                             .arg(QString::fromStdString(e.what())));
         return;
     }
