@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
