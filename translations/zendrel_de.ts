@@ -118,8 +118,8 @@
         <translation>Importieren aus</translation>
     </message>
     <message>
-        <source>Contact files (*.vcf *.vcard *.csv *.txt);;All files (*)</source>
-        <translation>Kontaktdateien (*.vcf *.vcard *.csv *.txt);;Alle Dateien (*)</translation>
+        <source>Contact files (*.vcf *.vcard *.csv *.txt *.mdb);;All files (*)</source>
+        <translation>Kontaktdateien (*.vcf *.vcard *.csv *.txt *.mdb);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -157,6 +157,73 @@
     </message>
 </context>
 <context>
+    <name>access</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: reading it stopped making progress; the file may be damaged.</source>
+        <translation>%1 konnte nicht gelesen werden: Das Lesen kam nicht mehr voran; die Datei ist möglicherweise beschädigt.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: reading it failed (signal %2).</source>
+        <translation>%1 ist beschädigt: Das Lesen ist fehlgeschlagen (Signal %2).</translation>
+    </message>
+    <message>
+        <source>%1 could not be read.</source>
+        <translation>%1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2.</source>
+        <translation>%1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Die Datei %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is not an ordinary file.</source>
+        <translation>%1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is not an Access database file (Jet 3 or Jet 4).</source>
+        <translation>%1 ist keine Access-Datenbankdatei (Jet 3 oder Jet 4).</translation>
+    </message>
+    <message>
+        <source>%1 is cut short: it ends before its list of tables.</source>
+        <translation>%1 ist unvollständig: Die Datei endet vor ihrer Tabellenliste.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: the table %2 came back incomplete.</source>
+        <translation>%1 konnte nicht gelesen werden: Die Tabelle %2 kam unvollständig zurück.</translation>
+    </message>
+    <message>
+        <source>%1: no table has a column that maps onto a contact field by its name.</source>
+        <translation>%1: Keine Tabelle hat eine Spalte, deren Name einem Kontaktfeld entspricht.</translation>
+    </message>
+    <message>
+        <source>%1 has no table %2.</source>
+        <translation>%1 hat keine Tabelle %2.</translation>
+    </message>
+    <message>
+        <source>%1: no column of the table %2 maps onto a contact field by its name (%3).</source>
+        <translation>%1: Keine Spalte der Tabelle %2 entspricht dem Namen nach einem Kontaktfeld (%3).</translation>
+    </message>
+    <message>
+        <source>The new address book %1 could not be written: %2</source>
+        <translation>Das neue Adressbuch %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be renamed to %2.</source>
+        <translation>%1 konnte nicht in %2 umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>The new address book could not be put in place of %1.</source>
+        <translation>Das neue Adressbuch konnte nicht an die Stelle von %1 gesetzt werden.</translation>
+    </message>
+</context>
+<context>
     <name>exchange::ExchangeWindow</name>
     <message>
         <source>Comma</source>
@@ -173,10 +240,6 @@
     <message>
         <source>Import and export contacts</source>
         <translation>Kontakte importieren und exportieren</translation>
-    </message>
-    <message>
-        <source>Import from a vCard or CSV file</source>
-        <translation>Aus einer vCard- oder CSV-Datei importieren</translation>
     </message>
     <message>
         <source>&amp;Choose a file...</source>
@@ -278,6 +341,18 @@ Eine vorhandene Datei dieses Namens blieb unverändert.</translation>
 No file was written.</source>
         <translation>Die Kontakte konnten nicht gelesen werden: %1
 Es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <source>Import from a vCard, CSV or Access file</source>
+        <translation>Aus einer vCard-, CSV- oder Access-Datei importieren</translation>
+    </message>
+    <message>
+        <source>The table of the Access file to import</source>
+        <translation>Die zu importierende Tabelle der Access-Datei</translation>
+    </message>
+    <message>
+        <source>No column is read as part of a contact: choose what a column holds.</source>
+        <translation>Keine Spalte wird als Teil eines Kontakts gelesen: Wählen Sie, was eine Spalte enthält.</translation>
     </message>
 </context>
 <context>
@@ -562,6 +637,31 @@ Das Adressbuch ist unverändert; „Rückgängig“ kann erneut versucht werden.
 Without the copy this restore cannot be undone. Restore anyway?</source>
         <translation>Das Adressbuch konnte in seinem jetzigen Zustand nicht kopiert werden: %1
 Ohne diese Kopie lässt sich die Wiederherstellung nicht rückgängig machen. Trotzdem wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>%1 is an Access database file, not a Zendrel address book.
+
+Convert it? Its contacts are copied into a new address book %1, and the Access file is kept beside it under another name.
+No: every file stays as it is, and Zendrel closes.</source>
+        <translation>%1 ist eine Access-Datenbankdatei, kein Zendrel-Adressbuch.
+
+Umwandeln? Ihre Kontakte werden in ein neues Adressbuch %1 kopiert, und die Access-Datei bleibt unter einem anderen Namen daneben erhalten.
+Nein: Alle Dateien bleiben, wie sie sind, und Zendrel wird beendet.</translation>
+    </message>
+    <message>
+        <source>It is an Access database file. It was not converted and is unchanged.</source>
+        <translation>Es ist eine Access-Datenbankdatei. Sie wurde nicht umgewandelt und ist unverändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n contact(s) were converted into the new address book %1. The Access file is kept as %2.</source>
+        <translation>
+            <numerusform>%n Kontakt wurde in das neue Adressbuch %1 übernommen. Die Access-Datei bleibt als %2 erhalten.</numerusform>
+            <numerusform>%n Kontakte wurden in das neue Adressbuch %1 übernommen. Die Access-Datei bleibt als %2 erhalten.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>It is an Access database file that could not be converted. %1 Every file is as it was.</source>
+        <translation>Es ist eine Access-Datenbankdatei, die nicht umgewandelt werden konnte. %1 Alle Dateien sind unverändert.</translation>
     </message>
 </context>
 <context>
@@ -941,6 +1041,14 @@ Es wurde keine Datei geschrieben; eine dort vorhandene Datei blieb erhalten.</tr
     <message>
         <source>The address book could not be replaced: %1.</source>
         <translation>Das Adressbuch konnte nicht ersetzt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The folder could not be made.</source>
+        <translation>Der Ordner konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The empty address book %1 could not be copied here: %2</source>
+        <translation>Das leere Adressbuch %1 konnte nicht hierher kopiert werden: %2</translation>
     </message>
 </context>
 <context>
