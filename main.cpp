@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 #include "main_window/frm_appointment.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     app.setDesktopFileName(QStringLiteral("example.zendrel.Zendrel"));
     if (command)
         return command_line::run(app.arguments());
+
+    ui::installTranslations();
 
     // The book is beside the program or in the user's data folder (store::bookPlace).
     frm_appointment window(QCoreApplication::applicationDirPath());

@@ -6,6 +6,7 @@
 #include "store/create_database.h"
 #include "store/schema_sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,12 +173,12 @@ Strings inChild(const QString &path, Work work)
     const std::string file = QFile::encodeName(path).toStdString();
     int pipes[2];
     if (::pipe2(pipes, O_CLOEXEC) != 0)
-        fail(QStringLiteral("%1 could not be read: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QCoreApplication::translate("access", "%1 could not be read: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipes[0]);
         ::close(pipes[1]);
-        fail(QStringLiteral("%1 could not be read: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QCoreApplication::translate("access", "%1 could not be read: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (child == 0) {
         ::close(pipes[0]);
@@ -220,14 +221,14 @@ Strings inChild(const QString &path, Work work)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (stuck)
-        fail(QStringLiteral("%1 could not be read: reading it stopped making progress; the file may be damaged.").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "%1 could not be read: reading it stopped making progress; the file may be damaged.").arg(shown(path)));
     if (WIFSIGNALED(status))
-        fail(QStringLiteral("%1 is damaged: reading it failed (signal %2).").arg(shown(path)).arg(WTERMSIG(status)));
+        fail(QCoreApplication::translate("access", "%1 is damaged: reading it failed (signal %2).").arg(shown(path)).arg(WTERMSIG(status)));
     Strings strings = unpack(received);
     if (strings.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(QStringLiteral("%1 could not be read.").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "%1 could not be read.").arg(shown(path)));
     if (strings.back() != "ok")
-        fail(QStringLiteral("%1 could not be read: %2.").arg(shown(path), QString::fromStdString(strings.back())));
+        fail(QCoreApplication::translate("access", "%1 could not be read: %2.").arg(shown(path), QString::fromStdString(strings.back())));
     strings.pop_back();
     return strings;
 }
@@ -239,21 +240,21 @@ void checkFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        fail(QStringLiteral("The file %1 does not exist.").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "The file %1 does not exist.").arg(shown(path)));
     if (!info.isFile())
-        fail(QStringLiteral("%1 is not an ordinary file.").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "%1 is not an ordinary file.").arg(shown(path)));
     if (!isAccessFile(path))
-        fail(QStringLiteral("%1 is not an Access database file (Jet 3 or Jet 4).").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "%1 is not an Access database file (Jet 3 or Jet 4).").arg(shown(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("%1 could not be read: %2").arg(shown(path), file.errorString()));
+        fail(QCoreApplication::translate("access", "%1 could not be read: %2").arg(shown(path), file.errorString()));
     // The version byte gives the page size: 2 KB for Jet 3, 4 KB after it.
     file.seek(0x14);
     char version = 0;
     file.getChar(&version);
     const qint64 page = version == 0 ? 2048 : 4096;
     if (info.size() < 2 * page)
-        fail(QStringLiteral("%1 is cut short: it ends before its list of tables.").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "%1 is cut short: it ends before its list of tables.").arg(shown(path)));
 }
 
 // "UserName" and "EMail_Address" as lower-case words.
@@ -312,7 +313,7 @@ interop::CsvTable readTable(const QString &path, const QString &table)
     read.encoding = QStringLiteral("UTF-8");
     const size_t columns = strings.empty() ? 0 : std::stoul(strings.front());
     if (strings.size() < 1 + columns)
-        fail(QStringLiteral("%1 could not be read: the table %2 came back incomplete.").arg(shown(path), table));
+        fail(QCoreApplication::translate("access", "%1 could not be read: the table %2 came back incomplete.").arg(shown(path), table));
     for (size_t c = 0; c < columns; ++c)
         read.header << QString::fromStdString(strings[1 + c]);
     for (size_t at = 1 + columns; columns > 0 && at + columns <= strings.size(); at += columns) {
@@ -367,13 +368,13 @@ interop::Imported readContacts(const QString &path, const QString &table)
 {
     const QString name = table.isEmpty() ? chooseTable(path) : table;
     if (name.isEmpty())
-        fail(QStringLiteral("%1: no table has a column that maps onto a contact field by its name.").arg(shown(path)));
+        fail(QCoreApplication::translate("access", "%1: no table has a column that maps onto a contact field by its name.").arg(shown(path)));
     if (!table.isEmpty() && !userTables(path).contains(name))
-        fail(QStringLiteral("%1 has no table %2.").arg(shown(path), name));
+        fail(QCoreApplication::translate("access", "%1 has no table %2.").arg(shown(path), name));
     const interop::CsvTable rows = readTable(path, name);
     const interop::CsvMapping mapping = guessMapping(rows.header);
     if (!mapsAnything(mapping))
-        fail(QStringLiteral("%1: no column of the table %2 maps onto a contact field by its name (%3).")
+        fail(QCoreApplication::translate("access", "%1: no column of the table %2 maps onto a contact field by its name (%3).")
                  .arg(shown(path), name, rows.header.join(QStringLiteral(", "))));
     interop::Imported read = interop::applyMapping(rows, mapping);
     read.notes.prepend(QStringLiteral("Table %1: %2 %3.")
@@ -394,7 +395,7 @@ size_t convertToBook(const QString &accessFile, const QString &book)
         contacts.saveAll(read.contacts, store::ContactBook::OnExisting::add);
     } catch (const std::runtime_error &e) { // the store's errors and the file system's
         QFile::remove(book);
-        fail(QStringLiteral("The new address book %1 could not be written: %2").arg(shown(book), QString::fromStdString(e.what())));
+        fail(QCoreApplication::translate("access", "The new address book %1 could not be written: %2").arg(shown(book), QString::fromStdString(e.what())));
     }
     return read.contacts.size();
 }
@@ -412,12 +413,12 @@ Converted convertInPlace(const QString &bookPath)
     done.contacts = convertToBook(bookPath, fresh);
     if (!QFile::rename(bookPath, done.keptAs)) {
         QFile::remove(fresh);
-        fail(QStringLiteral("%1 could not be renamed to %2.").arg(shown(bookPath), shown(done.keptAs)));
+        fail(QCoreApplication::translate("access", "%1 could not be renamed to %2.").arg(shown(bookPath), shown(done.keptAs)));
     }
     if (!QFile::rename(fresh, bookPath)) {
         QFile::rename(done.keptAs, bookPath);
         QFile::remove(fresh);
-        fail(QStringLiteral("The new address book could not be put in place of %1.").arg(shown(bookPath)));
+        fail(QCoreApplication::translate("access", "The new address book could not be put in place of %1.").arg(shown(bookPath)));
     }
     return done;
 }

@@ -38,7 +38,7 @@ PathGroup pathGroup(QWidget *parent, const QString &title, QRect frameTwips, int
     return {frame, ui::placed(new QLabel(heading, frame), 1200, 240 + shift, 3135, 255),
             ui::placed(new QLabel(caption, frame), 240, 480 + shift, 4335, 375),
             ui::placed(new QLineEdit(frame), 240, 840 + shift, 3735, 375),
-            ui::placed(new QPushButton(QStringLiteral("Browse"), frame), 4080, 840 + shift, 1335, 375),
+            ui::placed(new QPushButton(frm_backup::tr("Browse"), frame), 4080, 840 + shift, 1335, 375),
             ui::placed(new QPushButton(command, frame), 2040, 1440 + shift, 1335, 375)};
 }
 
@@ -49,21 +49,21 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       store_(store)
 {
-    ui::setUpWindow(this, QStringLiteral("Backup Form"));
+    ui::setUpWindow(this, tr("Backup Form"));
 
     Frame1 = ui::placed(new QGroupBox(this), 120, 0, 6255, 5175);
 
     std::tie(Frame3, Label1, Label3, txt_destname, cmd_browse_backup, cmd_backup) =
-        pathGroup(Frame1, QStringLiteral("Backup"), {240, 240, 5775, 1935}, 0,
-                  QStringLiteral("This Option Will BackUp Your DataBase"), QStringLiteral("Distination DataBase"),
-                  QStringLiteral("BackUp Now....."));
+        pathGroup(Frame1, tr("Backup"), {240, 240, 5775, 1935}, 0,
+                  tr("This Option Will BackUp Your DataBase"), tr("Distination DataBase"),
+                  tr("BackUp Now....."));
     // The source box takes a path of any length: a picked path arrives whole.
     std::tie(Frame2, Label2, Label4, txt_restore, cmd_browse_restore, cmd_restore) =
-        pathGroup(Frame1, QStringLiteral("Restore"), {210, 2280, 5775, 2055}, 120,
-                  QStringLiteral("This Option Will Restore Your DataBase"), QStringLiteral("Source DataBase"),
-                  QStringLiteral("Restore"));
+        pathGroup(Frame1, tr("Restore"), {210, 2280, 5775, 2055}, 120,
+                  tr("This Option Will Restore Your DataBase"), tr("Source DataBase"),
+                  tr("Restore", "the command"));
 
-    Command1 = ui::placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 2280, 4440, 1335, 375);
+    Command1 = ui::placed(new QPushButton(tr("Cancel"), Frame1), 2280, 4440, 1335, 375);
     prog_save = ui::placed(new QProgressBar(Frame1), 1440, 4800, 3255, 255);
     prog_save->setTextVisible(false);
     Timer = new QTimer(this);
@@ -102,14 +102,14 @@ void frm_backup::closeEvent(QCloseEvent *event)
 void frm_backup::cmd_backup_Click()
 {
     if (txt_destname->text().isEmpty()) {
-        ui::information(this, QStringLiteral("Slect destination file"), QStringLiteral("information"));
+        ui::information(this, tr("Slect destination file"), tr("information"));
         return;
     }
     try {
         store::backupDatabase(store_.cn().database(), txt_destname->text());
     } catch (const store::StoreError &e) {
-        ui::plain(this, QStringLiteral("%1\n\nNo backup was made. The address book and any file already at that "
-                                       "place are unchanged.")
+        ui::plain(this, tr("%1\n\nNo backup was made. The address book and any file already at that "
+                           "place are unchanged.")
                             .arg(QString::fromStdString(e.what())));
         return;
     }
@@ -123,7 +123,7 @@ void frm_backup::cmd_restore_Click()
     if (frm_changedir *picker = frm_changedir::current())
         picker->File1->show();
     if (txt_restore->text().isEmpty()) {
-        ui::information(this, QStringLiteral("Select Restore File"));
+        ui::information(this, tr("Select Restore File"));
         return;
     }
     if (beforeRestore_ && !beforeRestore_())
@@ -142,7 +142,7 @@ void frm_backup::cmd_restore_Click()
         emit restored();
     } catch (const std::runtime_error &e) { // the store's errors and the Access file's
         emit restoreFailed();
-        ui::plain(this, QStringLiteral("%1\n\nNothing was restored. The address book is unchanged.")
+        ui::plain(this, tr("%1\n\nNothing was restored. The address book is unchanged.")
                             .arg(QString::fromStdString(e.what())));
     }
     txt_restore->selectAll();

@@ -61,20 +61,20 @@ frm_changedir *frm_changedir::showFor(frm_backup *target, bool restoreMode)
 
 frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
 {
-    ui::setUpWindow(this, QStringLiteral("Change Directories"));
+    ui::setUpWindow(this, tr("Change Directories"));
 
     Frame1 = ui::placed(new QGroupBox(this), 120, 120, 4935, 4695);
-    Label1 = ui::placed(new QLabel(QStringLiteral("Enter or select a destination directory"), Frame1), 840, 360, 3135, 255);
-    Label2 = ui::placed(new QLabel(QStringLiteral("Path:"), Frame1), 240, 720, 4335, 375);
+    Label1 = ui::placed(new QLabel(tr("Enter or select a destination directory"), Frame1), 840, 360, 3135, 255);
+    Label2 = ui::placed(new QLabel(tr("Path:"), Frame1), 240, 720, 4335, 375);
     txt_destname = ui::placed(new QLineEdit(Frame1), 240, 1080, 4215, 375);
-    Label3 = ui::placed(new QLabel(QStringLiteral("Directories:"), Frame1), 240, 1680, 1695, 255);
+    Label3 = ui::placed(new QLabel(tr("Directories:"), Frame1), 240, 1680, 1695, 255);
     Dir1 = ui::placed(new QTreeView(Frame1), 240, 2040, 2295, 1665);
-    lbl_file = ui::placed(new QLabel(QStringLiteral("Files:"), Frame1), 2760, 1680, 1695, 255);
+    lbl_file = ui::placed(new QLabel(tr("Files:"), Frame1), 2760, 1680, 1695, 255);
     File1 = ui::placed(new QListView(Frame1), 2760, 2040, 2055, 1650);
-    Label4 = ui::placed(new QLabel(QStringLiteral("Drives:"), Frame1), 240, 3960, 1095, 255);
+    Label4 = ui::placed(new QLabel(tr("Drives:"), Frame1), 240, 3960, 1095, 255);
     Drive1 = ui::placed(new QComboBox(Frame1), 240, 4200, 1815, 315);
-    cmd_ok = ui::placed(new QPushButton(QStringLiteral("Ok"), Frame1), 2280, 4200, 1095, 375);
-    cmd_cancel = ui::placed(new QPushButton(QStringLiteral("Cancel"), Frame1), 3480, 4200, 1095, 375);
+    cmd_ok = ui::placed(new QPushButton(tr("Ok"), Frame1), 2280, 4200, 1095, 375);
+    cmd_cancel = ui::placed(new QPushButton(tr("Cancel"), Frame1), 3480, 4200, 1095, 375);
 
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
@@ -145,7 +145,7 @@ void frm_changedir::Drive1_Change()
     const QString root = Drive1->currentData().toString();
     if (!QStorageInfo(root).isReady() || !QFileInfo(root).isReadable()) {
         // The drive list shows the new drive; the folder list stays.
-        ui::plain(this, QStringLiteral("Device unavailable: %1 cannot be read. The folder list stays at %2.")
+        ui::plain(this, tr("Device unavailable: %1 cannot be read. The folder list stays at %2.")
                             .arg(QDir::toNativeSeparators(root), QDir::toNativeSeparators(folder_)));
         return;
     }
@@ -171,7 +171,7 @@ void frm_changedir::cmd_ok_Click()
 {
     const QString path = txt_destname->text();
     if (path.isEmpty()) {
-        ui::information(this, QStringLiteral("select the Destination Path"), QStringLiteral("information"));
+        ui::information(this, tr("select the Destination Path"), tr("information"));
         return;
     }
     // Nothing is written when the backup and restore window has closed.

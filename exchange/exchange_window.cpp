@@ -42,7 +42,9 @@ QString chooseFile(QWidget *parent, bool save, const QString &suggested)
                                         QObject::tr("Contact files (*.vcf *.vcard *.csv *.txt *.mdb);;All files (*)"));
 }
 
-const std::pair<const char *, char> kSeparators[] = {{"Comma", ','}, {"Semicolon", ';'}, {"Tab", '\t'}};
+const std::pair<const char *, char> kSeparators[] = {{QT_TRANSLATE_NOOP("exchange::ExchangeWindow", "Comma"), ','},
+                                                     {QT_TRANSLATE_NOOP("exchange::ExchangeWindow", "Semicolon"), ';'},
+                                                     {QT_TRANSLATE_NOOP("exchange::ExchangeWindow", "Tab"), '\t'}};
 
 QString errorText(const std::exception &e) { return QString::fromStdString(e.what()); }
 

@@ -4,6 +4,7 @@
 #include "interop/text_decoding.h"
 #include "interop/vcard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -71,30 +72,35 @@ ImportReport importContacts(store::ContactBook &book, const Imported &read, stor
     return report;
 }
 
+// The summaries are in the language of the program's texts where a
+// translation is installed; the command line installs none.
 QStringList reportLines(const ImportReport &report)
 {
     QStringList lines;
     if (report.cancelled)
-        lines << QStringLiteral("The import was cancelled; the address book is as it was.");
+        lines << QCoreApplication::translate("interop", "The import was cancelled; the address book is as it was.");
     else
-        lines << QStringLiteral("%1 added, %2 changed, %3 skipped.").arg(report.added).arg(report.changed).arg(report.skipped);
+        lines << QCoreApplication::translate("interop", "%1 added, %2 changed, %3 skipped.")
+                     .arg(report.added)
+                     .arg(report.changed)
+                     .arg(report.skipped);
     return lines + report.notes;
 }
 
 QString countText(const NameCount &count)
 {
-    return QStringLiteral("%1 new, %2 %3 already stored")
+    return (count.existing == 1 ? QCoreApplication::translate("interop", "%1 new, %2 name already stored")
+                                : QCoreApplication::translate("interop", "%1 new, %2 names already stored"))
         .arg(count.fresh)
-        .arg(count.existing)
-        .arg(count.existing == 1 ? QStringLiteral("name") : QStringLiteral("names"));
+        .arg(count.existing);
 }
 
 QString exportedText(size_t count, const QString &path, ExportFormat format)
 {
     static const char *const names[] = {"vCard 4.0", "vCard 3.0", "CSV"};
-    return QStringLiteral("%1 %2 written to %3 as %4.")
+    return (count == 1 ? QCoreApplication::translate("interop", "%1 contact written to %2 as %3.")
+                       : QCoreApplication::translate("interop", "%1 contacts written to %2 as %3."))
         .arg(count)
-        .arg(count == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"))
         .arg(QDir::toNativeSeparators(path), QLatin1String(names[int(format)]));
 }
 

@@ -8,7 +8,10 @@ const int ContactListModel::kWidths[kColumns] = {450, 1200, 1440, 2000, 1100, 11
 
 namespace {
 const char *const kHeaders[ContactListModel::kColumns] = {
-    "S No", "Name", "Home Phone", "Work Phone", "Mobile", "Address 1", "Address2", "City"};
+    QT_TRANSLATE_NOOP("ContactListModel", "S No"),       QT_TRANSLATE_NOOP("ContactListModel", "Name"),
+    QT_TRANSLATE_NOOP("ContactListModel", "Home Phone"), QT_TRANSLATE_NOOP("ContactListModel", "Work Phone"),
+    QT_TRANSLATE_NOOP("ContactListModel", "Mobile"),     QT_TRANSLATE_NOOP("ContactListModel", "Address 1"),
+    QT_TRANSLATE_NOOP("ContactListModel", "Address2"),   QT_TRANSLATE_NOOP("ContactListModel", "City")};
 }
 
 ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -55,7 +58,7 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)
         return {};
-    return QString::fromLatin1(kHeaders[section]);
+    return tr(kHeaders[section]);
 }
 
 void ContactListModel::fill(store::ContactListing listing, bool complete)

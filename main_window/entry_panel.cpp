@@ -3,6 +3,7 @@
 #include "store/contact_table.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
+#include "ui/translations.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -101,6 +102,7 @@ void EntryPanel::createControls()
     DTP_sel_date = ui::placed(ui::named(new QDateEdit(f), "DTP_sel_date"), 6960, 2040, 1575, 375);
     DTP_sel_date->setCalendarPopup(true);
     DTP_sel_date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    DTP_sel_date->setLocale(ui::textLocale()); // month names in the language of the window
     DTP_sel_date->setMinimumDate(QDate(2004, 1, 1));
 
     // The group box's bold caption font is its own; its controls use the
@@ -166,7 +168,7 @@ store::Contact EntryPanel::entry() const
 
 void EntryPanel::clear()
 {
-    setNameText(QString::fromLatin1(kAddNew));
+    setNameText(tr(kAddNew));
     for (const Binding &b : bindings_) {
         if (auto *line = qobject_cast<QLineEdit *>(b.box))
             line->clear();
@@ -218,7 +220,7 @@ void EntryPanel::applyLengthRule()
     QString text = Cmb_Patie_Name->currentText();
     if (store::storedName(text).size() <= kNameLimit)
         return;
-    ui::information(this, QStringLiteral("Name should be less than 50 characters"));
+    ui::information(this, tr("Name should be less than 50 characters"));
     text = text.left(kNameLimit);
     while (store::storedName(text).size() > kNameLimit || (!text.isEmpty() && text.back().isHighSurrogate()))
         text.chop(1);

@@ -19,7 +19,7 @@ class QPlainTextEdit;
 class EntryPanel : public QGroupBox {
     Q_OBJECT
 public:
-    static constexpr char kAddNew[] = "Add New";
+    static constexpr char kAddNew[] = QT_TR_NOOP("Add New");
 
     explicit EntryPanel(QWidget *parent = nullptr);
 

@@ -42,7 +42,7 @@ using ui::placeTwips;
 
 const QString frm_appointment::kPaymentAddress = QStringLiteral(
     "https://pay.zendrel.example/purchase.asp?m=6F1C2A9E4B7D40E8A3C5D9F01B2E7A64&u=C08D3E51F7A2496B8E0D4C6A1F3B5E97");
-const QString frm_appointment::kPaymentPrompt = QStringLiteral(
+const char frm_appointment::kPaymentPrompt[] = QT_TRANSLATE_NOOP("frm_appointment",
     "Zendrel is absolutely free - no strigns attached - tool. However, if you are happy with this and "
     "feel that this tool deserves $9.95, you can pay by clicking Yes-ButtonYou will be offered to download "
     "a free Horavel tool for managing your appointments efficiently in token of our appreciation of your "
@@ -340,8 +340,8 @@ bool frm_appointment::load()
 {
     const QString notConverted = convertAccessBook();
     if (!notConverted.isEmpty() || appointments_->Conopen() == store::AppointmentsClass::kGeneralFailure) {
-        ui::information(this, QStringLiteral("Data base server may be not running or wrong parameters for user "
-                                             "id,password or service")
+        ui::information(this, tr("Data base server may be not running or wrong parameters for user "
+                                  "id,password or service")
                                   + u'\n' + QDir::toNativeSeparators(appointments_->databasePath()) + QStringLiteral(": ")
                                   + (notConverted.isEmpty() ? appointments_->lastErrorText() : notConverted));
         return false;
@@ -364,7 +364,7 @@ bool frm_appointment::load()
     // The list's rows are read (by two threads for a large book) and put in
     // order; the name choices are the list's own distinct names.
     showList(readList());
-    panel_->setNameText(QString::fromLatin1(EntryPanel::kAddNew));
+    panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
     setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
     return true;
 }
@@ -415,7 +415,7 @@ void frm_appointment::offerRescue(const QString &reason)
 void frm_appointment::patieName()
 {
     names_->fill(*list_);
-    panel_->setNameText(QString::fromLatin1(EntryPanel::kAddNew));
+    panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
 }
 
 void frm_appointment::list_values() { showList(readList()); }
@@ -518,7 +518,7 @@ void frm_appointment::Edit_fun()
 void frm_appointment::delete_fun()
 {
     const std::optional<store::Contact> shown = selectedShown();
-    if (shown && ui::confirm(this, QStringLiteral("Delete this entry?") + u'\n' +
+    if (shown && ui::confirm(this, tr("Delete this entry?") + u'\n' +
                                        QStringList{shown->text(store::Field::name), shown->text(store::Field::city)}
                                            .filter(QRegularExpression(QStringLiteral("\\S")))
                                            .join(QStringLiteral(", ")))) {
@@ -666,6 +666,6 @@ void frm_appointment::Label6_Click() { ui::launch(QUrl::fromUserInput(QString::f
 
 void frm_appointment::Command2_Click()
 {
-    if (ui::confirm(this, kPaymentPrompt))
+    if (ui::confirm(this, tr(kPaymentPrompt)))
         ui::launch(QUrl(kPaymentAddress));
 }

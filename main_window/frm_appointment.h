@@ -33,7 +33,7 @@ class frm_appointment : public QWidget {
 public:
     static constexpr char kHomePage[] = "zendrel.example";
     static const QString kPaymentAddress;
-    static const QString kPaymentPrompt;
+    static const char kPaymentPrompt[];
 
     explicit frm_appointment(const QString &programFolder, QWidget *parent = nullptr);
     ~frm_appointment() override;

@@ -1,5 +1,6 @@
 #include "report/banded_report.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -278,7 +279,7 @@ std::optional<QString> Layout::writePdf(const QString &path, const PageProgress 
         writer.setTitle(QStringLiteral("Zendrel"));
         writer.setPageLayout(QPageLayout(paper_, QPageLayout::Portrait, QMarginsF()));
         if (!print(writer, 0, pageCount() - 1, progress))
-            return QStringLiteral("The pages could not be drawn.");
+            return QCoreApplication::translate("report", "The pages could not be drawn.");
     }
     if (!file.commit())
         return file.errorString();

@@ -6,6 +6,7 @@
 #include "store/sqlite.h"
 #include "ui/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <thread>
@@ -51,9 +52,10 @@ namespace {
 constexpr size_t kFirstRows = 64;
 constexpr size_t kLaidOutAtOnce = 2000;
 
+// The printed captions are in the language of the program's texts.
 Control label(const char *name, QRect box, const char *caption, qreal points = 8.25, bool bold = false)
 {
-    return {name, ControlKind::Label, box, caption, {}, points, bold, false};
+    return {name, ControlKind::Label, box, QCoreApplication::translate("report", caption), {}, points, bold, false};
 }
 
 Control textBox(const char *name, QRect box, const char *column, bool grows = false)
@@ -74,10 +76,10 @@ ReportDesign design()
         label("Label2", {5616, 0, 2010, 285}, ""),
     }});
     d.sections.push_back({"Section2", SectionKind::PageHeader, 465, {
-        label("Label4", {0, 0, 1440, 288}, "Name", 9.75, true),
-        label("Label5", {1440, 0, 1440, 288}, "Address", 9.75, true),
-        label("Label6", {3456, 0, 1305, 432}, "Home/ Work/ Mobile Phone", 8.25, true),
-        label("Label7", {4896, 0, 1728, 432}, "Email id /Web site URL", 9.75, true),
+        label("Label4", {0, 0, 1440, 288}, QT_TRANSLATE_NOOP("report", "Name"), 9.75, true),
+        label("Label5", {1440, 0, 1440, 288}, QT_TRANSLATE_NOOP("report", "Address"), 9.75, true),
+        label("Label6", {3456, 0, 1305, 432}, QT_TRANSLATE_NOOP("report", "Home/ Work/ Mobile Phone"), 8.25, true),
+        label("Label7", {4896, 0, 1728, 432}, QT_TRANSLATE_NOOP("report", "Email id /Web site URL"), 9.75, true),
         line("Line1", 0, 0, 7776),
         line("Line2", 0, 432, 7776),
     }});

@@ -5,10 +5,11 @@
 #include "report/report_preview.h"
 #include "store/sqlite.h"
 #include "ui/message_boxes.h"
+#include "ui/translations.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QLocale>
 
 namespace report {
 namespace {
@@ -16,19 +17,22 @@ namespace {
 void dateToday(Namewise_rep &report)
 {
     report.Sections(QStringLiteral("Section4")).Controls(QStringLiteral("Label2")).caption =
-        QLocale().toString(QDate::currentDate(), QStringLiteral("dd-MMMM-yyyy"));
+        ui::textLocale().toString(QDate::currentDate(), QStringLiteral("dd-MMMM-yyyy"));
 }
 
 } // namespace
 
 QString reportNotMade(const QString &why)
 {
-    return QStringLiteral("The contact report could not be made: %1\nThe address book was not changed.").arg(why);
+    return QCoreApplication::translate("report", "The contact report could not be made: %1\nThe address book was "
+                                                 "not changed.")
+        .arg(why);
 }
 
 QString pdfNotWritten(const QString &path, const QString &why)
 {
-    return QStringLiteral("The report could not be written to %1: %2\nNo file was written; a file already there was kept.")
+    return QCoreApplication::translate("report", "The report could not be written to %1: %2\nNo file was written; "
+                                                 "a file already there was kept.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 

@@ -1,6 +1,7 @@
 #include "report/report_preview.h"
 
 #include "report/banded_report.h"
+#include "report/print_command.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 
@@ -71,12 +72,12 @@ ReportPreview::ReportPreview()
       lastButton(new QPushButton(QStringLiteral(">|"))),
       pageLabel(new QLabel),
       zoomBox(new QComboBox),
-      printButton(new QPushButton(QStringLiteral("&Print..."))),
-      exportButton(new QPushButton(QStringLiteral("&Export PDF..."))),
+      printButton(new QPushButton(tr("&Print..."))),
+      exportButton(new QPushButton(tr("&Export PDF..."))),
       scrollArea(new QScrollArea),
       pageView(new PageView)
 {
-    setWindowTitle(QStringLiteral("DataReport1"));
+    setWindowTitle(tr("DataReport1"));
     setWindowIcon(ui::programIcon());
     firstButton->setShortcut(Qt::CTRL | Qt::Key_Home);
     previousButton->setShortcut(Qt::Key_PageUp);
@@ -122,8 +123,8 @@ void ReportPreview::goTo(int page)
 {
     const int count = !pages_ ? 0 : complete_ ? pages_->pageCount() : 1;
     page_ = std::clamp(page, 0, std::max(0, count - 1));
-    pageLabel->setText(complete_ ? QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(count)
-                                 : QStringLiteral("Page %1 of …").arg(page_ + 1));
+    pageLabel->setText(complete_ ? tr("Page %1 of %2").arg(page_ + 1).arg(count)
+                                 : tr("Page %1 of …").arg(page_ + 1));
     firstButton->setEnabled(page_ > 0);
     previousButton->setEnabled(page_ > 0);
     nextButton->setEnabled(page_ < count - 1);
@@ -143,7 +144,7 @@ PageProgress ReportPreview::progressOf(QProgressDialog &progress) const
 
 std::optional<QString> ReportPreview::exportPdf(const QString &path)
 {
-    QProgressDialog progress(QStringLiteral("Writing the PDF..."), QStringLiteral("Cancel"), 0, pages_->pageCount(),
+    QProgressDialog progress(tr("Writing the PDF..."), tr("Cancel"), 0, pages_->pageCount(),
                              this);
     auto problem = pages_->writePdf(path, progressOf(progress));
     if (progress.wasCanceled())
@@ -168,25 +169,24 @@ void ReportPreview::print()
     const int last = pages->pageCount() - 1;
     const int from = printer.fromPage() > 0 ? std::min(printer.fromPage() - 1, last) : 0;
     const int to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
-    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, to - from + 1, this);
+    QProgressDialog progress(tr("Printing..."), tr("Cancel"), 0, to - from + 1, this);
     if (pages->print(printer, from, to, progressOf(progress)))
         return;
     if (progress.wasCanceled())
         printer.abort();
     else
-        ui::plain(this, QStringLiteral("The report could not be printed: the printer did not start. Nothing was printed."));
+        ui::plain(this, tr("The report could not be printed: the printer did not start. Nothing was printed."));
 }
 
 void ReportPreview::exportToChosenFile()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export to PDF"),
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export to PDF"),
                                                       QDir::home().filePath(QStringLiteral("Zendrel.pdf")),
-                                                      QStringLiteral("PDF files (*.pdf)"));
+                                                      tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
     if (auto problem = exportPdf(path); problem && !problem->isEmpty())
-        ui::plain(this, QStringLiteral("The report could not be written to %1: %2\nNo file was written; a file already there was kept.")
-                            .arg(QDir::toNativeSeparators(path), *problem));
+        ui::plain(this, pdfNotWritten(path, *problem));
 }
 
 } // namespace report

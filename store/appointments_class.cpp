@@ -2,6 +2,7 @@
 
 #include "store/contact_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,12 +51,12 @@ QString BookPlace::prepare() const
     if (templateFile.isEmpty() || QFileInfo::exists(book))
         return book;
     if (!QDir().mkpath(folder))
-        throw StoreError(-1, "The folder could not be made.");
+        throw StoreError(-1, QCoreApplication::translate("store", "The folder could not be made.").toStdString());
     // QFile::copy writes a temporary file and renames it: a start cut off
     // leaves no half book, and of two first starts at once one copy stays.
     QFile source(templateFile);
     if (!source.copy(book) && !QFileInfo::exists(book))
-        throw StoreError(-1, QStringLiteral("The empty address book %1 could not be copied here: %2")
+        throw StoreError(-1, QCoreApplication::translate("store", "The empty address book %1 could not be copied here: %2")
                                  .arg(QDir::toNativeSeparators(templateFile), source.errorString())
                                  .toStdString());
     // The installed template is the system's; the copy is the user's to write.
@@ -80,9 +81,9 @@ void openBook(Connection &cn, const QString &path)
         // A pipe or a device of that name would keep the start-up waiting.
         const QFileInfo file(path);
         if (!file.exists())
-            throw StoreError(-1, "The file does not exist.");
+            throw StoreError(-1, QCoreApplication::translate("store", "The file does not exist.").toStdString());
         if (!file.isFile())
-            throw StoreError(-1, "It is not an ordinary file.");
+            throw StoreError(-1, QCoreApplication::translate("store", "It is not an ordinary file.").toStdString());
         cn.Open(path.toStdString());
         if (auto problem = contacts::checkShape(cn.database()))
             throw StoreError(-1, problem->toStdString());

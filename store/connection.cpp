@@ -1,5 +1,7 @@
 #include "store/connection.h"
 
+#include <QCoreApplication>
+
 namespace store {
 
 void Connection::Open(const std::string &path)
@@ -11,7 +13,8 @@ void Connection::Open(const std::string &path)
 Database &Connection::database()
 {
     if (!db_)
-        throw StoreError(-1, "The connection to the address book is not open.");
+        throw StoreError(
+            -1, QCoreApplication::translate("store", "The connection to the address book is not open.").toStdString());
     return *db_;
 }
 

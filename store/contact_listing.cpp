@@ -2,12 +2,21 @@
 
 #include "store/search_text.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <exception>
 #include <thread>
 
 namespace store {
 namespace {
+
+// Why the list stops: more text than its 32-bit offsets reach.
+std::string tooLarge()
+{
+    return QCoreApplication::translate("store", "The address book is too large to list.").toStdString();
+}
+
 // The statement of the contact list; the order comes from the text order in
 // memory, as SQLite's own order is byte-wise.
 constexpr char kListSql[] =
@@ -76,7 +85,7 @@ void ContactListing::append(int64_t rowid, const std::string_view (&given)[kRead
         added += cells[c].size();
     }
     if (arena_.size() + added > UINT32_MAX)
-        throw StoreError(-1, "The address book is too large to list.");
+        throw StoreError(-1, tooLarge());
     rowids_.push_back(rowid);
     for (const std::string_view cell : cells) {
         arena_.insert(arena_.end(), cell.begin(), cell.end());
@@ -156,7 +165,7 @@ void ContactListing::readAll(const Database &db)
     reader.join();
     const auto offset = uint32_t(arena_.size());
     if (arena_.size() + upper.arena_.size() > UINT32_MAX)
-        throw StoreError(-1, "The address book is too large to list.");
+        throw StoreError(-1, tooLarge());
     arena_.insert(arena_.end(), upper.arena_.begin(), upper.arena_.end());
     rowids_.insert(rowids_.end(), upper.rowids_.begin(), upper.rowids_.end());
     for (uint32_t end : upper.ends_)

@@ -1,5 +1,7 @@
 #include "store/contact_table.h"
 
+#include <QCoreApplication>
+
 namespace store::contacts {
 
 std::string insertStatement()
@@ -31,7 +33,7 @@ std::string updateStatement()
 std::optional<QString> checkShape(Database &db)
 {
     if (!db.hasTable(kTable))
-        return QStringLiteral("The file holds no contact table (%1).").arg(kTable);
+        return QCoreApplication::translate("store", "The file holds no contact table (%1).").arg(kTable);
     Statement info(db, "select name from pragma_table_info('zendrel')");
     std::vector<QString> present;
     while (info.step())
@@ -40,13 +42,13 @@ std::optional<QString> checkShape(Database &db)
     for (const QString &name : present)
         for (const char *hidden : {"rowid", "_rowid_", "oid"})
             if (name.compare(QLatin1String(hidden), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("The contact table has a column named %1, which hides the row ids that tell "
-                                      "contacts apart.")
+                return QCoreApplication::translate("store", "The contact table has a column named %1, which hides the "
+                                                            "row ids that tell contacts apart.")
                     .arg(name);
     try {
         Statement rowids(db, "select rowid from zendrel limit 0");
     } catch (const StoreError &) {
-        return QStringLiteral("The contact table has no row ids (it is a WITHOUT ROWID table).");
+        return QCoreApplication::translate("store", "The contact table has no row ids (it is a WITHOUT ROWID table).");
     }
     QStringList missing;
     for (auto wanted : kColumns) {
@@ -58,7 +60,8 @@ std::optional<QString> checkShape(Database &db)
             missing << name;
     }
     if (!missing.isEmpty())
-        return QStringLiteral("The contact table lacks the column(s) %1.").arg(missing.join(", "));
+        return QCoreApplication::translate("store", "The contact table lacks the column(s) %1.")
+            .arg(missing.join(", "));
     return std::nullopt;
 }
 
@@ -84,7 +87,8 @@ std::optional<QString> checkWritable(const Database &db)
         remove.bind(1, trial.lastInsertRowid());
         remove.step();
     } catch (const StoreError &e) {
-        return QStringLiteral("The contact table cannot hold the contacts the program writes: %1.")
+        return QCoreApplication::translate("store",
+                                           "The contact table cannot hold the contacts the program writes: %1.")
             .arg(QString::fromStdString(e.what()));
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "store/contact_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -62,14 +63,15 @@ QString writeFailure(const StoreError &e, const QString &destination)
 {
     switch (e.code() & 0xFF) {
     case SQLITE_FULL:
-        return QStringLiteral("The disk is full: the backup %1 could not be written.").arg(shown(destination));
+        return QCoreApplication::translate("store", "The disk is full: the backup %1 could not be written.")
+            .arg(shown(destination));
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-        return QStringLiteral("There is no permission to write the backup %1 (%2).")
+        return QCoreApplication::translate("store", "There is no permission to write the backup %1 (%2).")
             .arg(shown(destination), QString::fromStdString(e.what()));
     default:
-        return QStringLiteral("The backup %1 could not be written: %2.")
+        return QCoreApplication::translate("store", "The backup %1 could not be written: %2.")
             .arg(shown(destination), QString::fromStdString(e.what()));
     }
 }
@@ -80,7 +82,7 @@ Database openSource(const QString &source)
 {
     const QFileInfo info(source);
     if (!info.exists())
-        fail(QStringLiteral("The file %1 does not exist.").arg(shown(source)));
+        fail(QCoreApplication::translate("store", "The file %1 does not exist.").arg(shown(source)));
     if (info.isDir())
         fail(QStringLiteral("%1 is a folder, not a file.").arg(shown(source)));
     // A pipe or a device would keep the window waiting for ever.
@@ -113,7 +115,7 @@ void backupDatabase(const Database &live, const QString &destination)
     const QFileInfo target(destination);
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
-        fail(QStringLiteral("The folder %1 does not exist.").arg(shown(folder.path())));
+        fail(QCoreApplication::translate("store", "The folder %1 does not exist.").arg(shown(folder.path())));
     if (target.isDir())
         fail(QStringLiteral("%1 is a folder, not a file.").arg(shown(destination)));
     if (sameFile(destination, live.path()))
@@ -122,7 +124,7 @@ void backupDatabase(const Database &live, const QString &destination)
     removeLeftovers(folder);
     QTemporaryFile partial(folder.filePath(target.fileName() + QLatin1String(kPartialMark) + QStringLiteral("XXXXXX")));
     if (!partial.open())
-        fail(QStringLiteral("There is no permission to write in the folder %1 (%2).")
+        fail(QCoreApplication::translate("store", "There is no permission to write in the folder %1 (%2).")
                  .arg(shown(folder.path()), partial.errorString()),
              SQLITE_PERM);
     // SQLite opens the file itself; a second open handle would undo its locks.
@@ -144,7 +146,7 @@ void backupDatabase(const Database &live, const QString &destination)
     std::error_code error;
     std::filesystem::rename(fsPath(partial.fileName()), fsPath(destination), error);
     if (error)
-        fail(QStringLiteral("The backup could not replace %1: %2.")
+        fail(QCoreApplication::translate("store", "The backup could not replace %1: %2.")
                  .arg(shown(destination), QString::fromStdString(error.message())));
     partial.setAutoRemove(false);
     syncFolder(folder.path());
@@ -173,7 +175,9 @@ void restoreDatabase(Database &live, const QString &source)
         live.exec("pragma journal_mode = delete");
         contacts::makePlain(live);
     } catch (const StoreError &e) {
-        fail(QStringLiteral("The address book could not be replaced: %1.").arg(QString::fromStdString(e.what())), e.code());
+        fail(QCoreApplication::translate("store", "The address book could not be replaced: %1.")
+                 .arg(QString::fromStdString(e.what())),
+             e.code());
     }
 }
 

@@ -126,21 +126,23 @@ bool frm_sync::talk(Work &&work)
             return true;
         } catch (const carddav::CertificateRefused &e) {
             const QString digest = QString::fromLatin1(e.certificate.digest(QCryptographicHash::Sha256).toHex(':'));
-            if (!ui::confirm(this, tr("%1\n\nIts SHA-256 fingerprint is %2.\nAccept this certificate for this server?")
+            if (!ui::confirm(this, frm_sync::tr("%1\n\nIts SHA-256 fingerprint is %2.\nAccept this certificate for this "
+                                                "server?")
                                        .arg(e.text(), digest)))
                 break;
             QSettings s = settings();
             s.setValue(QStringLiteral("sync/certificates"),
                        s.value(QStringLiteral("sync/certificates")).toStringList() << digest);
         } catch (const carddav::SyncError &e) {
-            result_->setText(e.text() + tr(" The address book was left as it was synced last."));
+            result_->setText(e.text() + frm_sync::tr(" The address book was left as it was synced last."));
             return false;
         } catch (const store::StoreError &e) {
-            result_->setText(tr("The address book could not be synced: %1").arg(QString::fromStdString(e.what())));
+            result_->setText(
+                frm_sync::tr("The address book could not be synced: %1").arg(QString::fromStdString(e.what())));
             return false;
         }
     }
-    result_->setText(tr("The certificate was not accepted; nothing was synced."));
+    result_->setText(frm_sync::tr("The certificate was not accepted; nothing was synced."));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/message_boxes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace ui {
@@ -51,7 +52,8 @@ QMessageBox::StandardButton show(QWidget *parent, const BoxRequest &request)
 
 void information(QWidget *parent, const QString &text, const QString &title)
 {
-    show(parent, {BoxKind::Information, title, text, {}});
+    const QString shown = title.isEmpty() ? QCoreApplication::translate("ui", "Information") : title;
+    show(parent, {BoxKind::Information, shown, text, {}});
 }
 
 void plain(QWidget *parent, const QString &text, const QString &title)

@@ -22,7 +22,7 @@ struct BoxRequest {
 };
 
 // Information icon, OK, a title of "Information" (or as given).
-void information(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Information"));
+void information(QWidget *parent, const QString &text, const QString &title = QString());
 // No icon, OK, the program's title: an error's description.
 void plain(QWidget *parent, const QString &text, const QString &title = QStringLiteral("Zendrel"));
 // No icon, Yes (the default) and No, the program's title. True for Yes.

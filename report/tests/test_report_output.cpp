@@ -9,6 +9,7 @@
 #include "store/sqlite.h"
 #include "tests/support/test_book.h"
 #include "ui/message_boxes.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,19 +250,26 @@ private slots:
         QCOMPARE(visiblePreviews(), 0);
     }
 
-    void theDateUsesTheUsersMonthNames()
+    // The month is named in the language of the program's texts: German on
+    // a German desktop, English on a French one, which the program cannot speak.
+    void theDateUsesTheMonthNamesOfTheTexts()
     {
         TestBook book;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        PrintCommand command(book.folder());
-        command.run();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QDate today = QDate::currentDate();
-        const QString expected = QStringLiteral("%1-%2-%3")
-                                     .arg(today.day(), 2, 10, QLatin1Char('0'))
-                                     .arg(QLocale(QLocale::German).monthName(today.month()))
-                                     .arg(today.year());
-        QCOMPARE(command.report()->Sections("Section4").Controls("Label2").caption, expected);
+        for (auto [desktop, texts] : {std::pair{QLocale::German, QLocale::German},
+                                      std::pair{QLocale::French, QLocale::English}}) {
+            QLocale::setDefault(QLocale(desktop));
+            ui::installTranslations(QLocale(desktop));
+            PrintCommand command(book.folder());
+            command.run();
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+            ui::installTranslations(QLocale());
+            const QString expected = QStringLiteral("%1-%2-%3")
+                                         .arg(today.day(), 2, 10, QLatin1Char('0'))
+                                         .arg(QLocale(texts).monthName(today.month()))
+                                         .arg(today.year());
+            QCOMPARE(command.report()->Sections("Section4").Controls("Label2").caption, expected);
+        }
     }
 
     void thePreviewPagesAndZooms()

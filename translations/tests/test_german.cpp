@@ -1,0 +1,194 @@
+// The windows on a German desktop: every text a window shows is German,
+// Qt's own buttons too; on a desktop whose language the program lacks,
+// everything, month names included, stays English.
+
+#include "backup/frm_backup.h"
+#include "backup/frm_changedir.h"
+#include "exchange/exchange_window.h"
+#include "exchange/mapping_table.h"
+#include "main_window/tests/window_fixture.h"
+#include "report/namewise_rep.h"
+#include "report/print_command.h"
+#include "ui/translations.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <set>
+
+namespace {
+
+// Texts that are the same in English and German.
+const std::set<QString> kSameInBoth = {
+    QStringLiteral("Zendrel"),   QStringLiteral("zendrel.example"), QStringLiteral("Name"),
+    QStringLiteral("vCard 4.0"), QStringLiteral("vCard 3.0"),       QStringLiteral("CSV"),
+    QStringLiteral("Format:"),
+};
+
+void addText(std::set<QString> &texts, QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text = text.trimmed();
+    // Numbers, symbols and paths are no language.
+    if (!text.contains(QRegularExpression(QStringLiteral("[[:alpha:]]"))) || text.startsWith(u'/'))
+        return;
+    texts.insert(text);
+}
+
+void addHeaders(std::set<QString> &texts, const QAbstractItemModel *model)
+{
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        addText(texts, model->headerData(c, Qt::Horizontal).toString());
+}
+
+// Every text that the open windows show: captions, titles, headers, tool
+// tips, placeholders, menus and the fixed choices of their lists.
+std::set<QString> shownTexts()
+{
+    std::set<QString> texts;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() && !qobject_cast<QMenu *>(window))
+            continue;
+        QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        widgets.prepend(window);
+        for (QWidget *w : widgets) {
+            addText(texts, w->windowTitle());
+            addText(texts, w->toolTip());
+            if (auto *l = qobject_cast<QLabel *>(w))
+                addText(texts, l->text());
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                addText(texts, b->text());
+            if (auto *g = qobject_cast<QGroupBox *>(w))
+                addText(texts, g->title());
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                addText(texts, e->placeholderText());
+            if (auto *s = qobject_cast<QSpinBox *>(w))
+                addText(texts, s->suffix());
+            if (auto *m = qobject_cast<QMenu *>(w)) {
+                addText(texts, m->title());
+                for (QAction *a : m->actions())
+                    addText(texts, a->text());
+            }
+            if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable())
+                for (int i = 0; i < c->count(); ++i)
+                    addText(texts, c->itemText(i));
+            if (auto *v = qobject_cast<QAbstractItemView *>(w); v && !qobject_cast<QListView *>(w))
+                addHeaders(texts, v->model());
+        }
+    }
+    for (int r = int(interop::Role::ignore); r <= int(interop::Role::kindOf); ++r)
+        addText(texts, exchange::MappingTable::roleName(interop::Role(r)));
+    return texts;
+}
+
+QPushButton *button(frm_appointment &w, const char *name) { return w.findChild<QPushButton *>(QLatin1String(name)); }
+
+// Opens the main window and every other window of the program, and gives
+// what they show along with the printed captions of the report.
+struct AllWindows : WindowFixture {
+    std::set<QString> texts;
+    QStringList printed;
+
+    AllWindows()
+    {
+        book.addNamed(QStringLiteral("ANNA"), QStringLiteral("Berlin"));
+        if (!open())
+            return;
+        QTest::mouseClick(Backup, Qt::LeftButton);
+        frm_changedir::showFor(w().backupWindow(), true);
+        QTest::mouseClick(cmd_report, Qt::LeftButton);
+        QTest::mouseClick(button(w(), "cmdExport"), Qt::LeftButton);
+        QTest::mouseClick(button(w(), "cmdSync"), Qt::LeftButton);
+        // The page count shows once the whole report is laid out.
+        const QLabel *pageCount = w().printCommand()->preview()->findChild<QLabel *>();
+        QTRY_VERIFY(!pageCount->text().contains(u'…'));
+        texts = shownTexts();
+        report::Namewise_rep &report = *w().printCommand()->report();
+        for (const char *control : {"Label4", "Label5", "Label6", "Label7"})
+            printed << report.Sections(QStringLiteral("Section2")).Controls(QLatin1String(control)).caption;
+        printed << report.Sections(QStringLiteral("Section4")).Controls(QStringLiteral("Label2")).caption;
+    }
+    ~AllWindows()
+    {
+        if (frm_changedir *picker = frm_changedir::current())
+            picker->close();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+void speak(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    ui::installTranslations(locale);
+}
+
+} // namespace
+
+class TestGerman : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { speak(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void everyShownTextIsGerman()
+    {
+        std::set<QString> english;
+        QStringList englishPrinted;
+        {
+            AllWindows windows;
+            QVERIFY(!windows.texts.empty());
+            english = windows.texts;
+            englishPrinted = windows.printed;
+        }
+        QVERIFY(english.count(QStringLiteral("Details Entry")));
+        QVERIFY(english.count(QStringLiteral("DataReport1")));
+        QVERIFY(english.count(QStringLiteral("Backup Form")));
+        QVERIFY(english.count(QStringLiteral("Change Directories")));
+        QVERIFY(english.count(QStringLiteral("Sync")));
+        QVERIFY(english.count(QStringLiteral("Import and export contacts")));
+
+        speak(QLocale(QLocale::German, QLocale::Germany));
+        AllWindows windows;
+        QStringList untranslated;
+        for (const QString &text : windows.texts)
+            if (english.count(text) && !kSameInBoth.count(text))
+                untranslated << text;
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));
+        QVERIFY(windows.texts.count(QStringLiteral("Angaben erfassen")));
+        QVERIFY(windows.texts.count(QStringLiteral("Speichern")));
+
+        // The printed captions, and the month of the printed date.
+        for (qsizetype i = 0; i < windows.printed.size(); ++i)
+            QVERIFY2(windows.printed[i] != englishPrinted[i] || kSameInBoth.count(englishPrinted[i]),
+                     qPrintable(windows.printed[i]));
+        QVERIFY2(windows.printed.last().contains(QLocale().monthName(QDate::currentDate().month())),
+                 qPrintable(windows.printed.last()));
+        // The date picker names the month in German too.
+        QCOMPARE(windows.DTP_sel_date->locale().language(), QLocale::German);
+        // Qt's own buttons, as a message box shows them.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    }
+
+    // A French desktop: the program has no French, so the window is English,
+    // its date picker's months too.
+    void aLanguageWithoutTranslationStaysEnglish()
+    {
+        speak(QLocale(QLocale::French, QLocale::France));
+        QCOMPARE(ui::textLocale().language(), QLocale::English);
+        WindowFixture f;
+        QVERIFY(f.open());
+        QCOMPARE(f.Fra_Appoint->title(), QStringLiteral("Details Entry"));
+        f.DTP_sel_date->setDate(QDate(2026, 12, 12));
+        QCOMPARE(f.DTP_sel_date->text(), QStringLiteral("12-Dec-2026"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    }
+};
+
+QTEST_MAIN(TestGerman)
+#include "test_german.moc"
