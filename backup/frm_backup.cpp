@@ -74,6 +74,15 @@ frm_backup::frm_backup(store::AppointmentsClass &store, QWidget *parent)
     // The restore group comes first although it stands lower.
     ui::focusOrder({txt_restore, cmd_browse_restore, cmd_restore, txt_destname, cmd_browse_backup, cmd_backup, Command1});
     txt_restore->setFocus();
+    // A path box is announced by the caption above it.
+    ui::labelFor(Label3, txt_destname);
+    ui::labelFor(Label4, txt_restore);
+    // Alt copies, Ctrl chooses the file: B for the backup, R for the restore.
+    ui::giveKey(cmd_backup, Qt::ALT | Qt::Key_B);
+    ui::giveKey(cmd_restore, Qt::ALT | Qt::Key_R);
+    ui::giveKey(cmd_browse_backup, Qt::CTRL | Qt::Key_B);
+    ui::giveKey(cmd_browse_restore, Qt::CTRL | Qt::Key_R);
+    ui::closeOnEscape(this);
 
     connect(cmd_backup, &QPushButton::clicked, this, &frm_backup::cmd_backup_Click);
     connect(cmd_restore, &QPushButton::clicked, this, &frm_backup::cmd_restore_Click);

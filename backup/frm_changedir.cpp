@@ -95,6 +95,15 @@ frm_changedir::frm_changedir() : QWidget(nullptr, Qt::Window)
 
     ui::focusOrder({Dir1, Drive1, txt_destname, cmd_ok, cmd_cancel, File1});
     Dir1->setFocus();
+    // Each box and list is announced by the caption above it.
+    ui::labelFor(Label2, txt_destname);
+    ui::labelFor(Label3, Dir1);
+    ui::labelFor(lbl_file, File1);
+    ui::labelFor(Label4, Drive1);
+    ui::giveKey(cmd_ok, Qt::ALT | Qt::Key_O);
+    // Escape closes as the close button does: unlike Cancel, it leaves the
+    // destination typed in the backup window.
+    ui::closeOnEscape(this);
 
     resize(ui::px(5205), ui::px(5010));
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -351,6 +351,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "No temporary folder could be made: %s\n", qPrintable(scratch.errorString()));
         return 1;
     }
+    // The list's look that a user kept (its sort column) must not change the
+    // figures; the windows of this process and of zendrel_start keep theirs here.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path()));
     std::printf("# Zendrel benchmark: %d runs a size, medians; seed %llu; SQLite %s, Qt %s, %u cores\n",
                 options.runs, (unsigned long long)options.seed, sqlite3_libversion(), qVersion(),
                 std::thread::hardware_concurrency());

@@ -89,6 +89,8 @@ void ExchangeWindow::createControls()
     import_->setEnabled(false);
     report_ = named(new QPlainTextEdit(importBox), "txtReport");
     report_->setReadOnly(true);
+    report_->setAccessibleName(tr("Import report"));
+    mapping_->setAccessibleName(tr("Columns of the file"));
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(chooseImport_);
@@ -120,9 +122,13 @@ void ExchangeWindow::createControls()
     export_ = named(new QPushButton(tr("&Export..."), exportBox), "cmdRunExport");
     exported_ = named(new QLabel(exportBox), "lblExported");
     auto *exportRow = new QHBoxLayout;
-    exportRow->addWidget(new QLabel(tr("Format:"), exportBox));
+    auto *formatLabel = new QLabel(tr("Format:"), exportBox);
+    auto *separatorLabel = new QLabel(tr("Separator:"), exportBox);
+    ui::labelFor(formatLabel, format_);
+    ui::labelFor(separatorLabel, separator_);
+    exportRow->addWidget(formatLabel);
     exportRow->addWidget(format_);
-    exportRow->addWidget(new QLabel(tr("Separator:"), exportBox));
+    exportRow->addWidget(separatorLabel);
     exportRow->addWidget(separator_);
     exportRow->addWidget(export_);
     exportRow->addStretch(1);

@@ -4,6 +4,7 @@
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/translations.h"
+#include "ui/window_setup.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,6 +111,19 @@ void EntryPanel::createControls()
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setFont(ui::sansSerif());
     phones->setFont(ui::sansSerif(8.25, true));
+
+    // A box is announced by the label beside it. The second address line
+    // shares the first one's label, so it gets a name of its own.
+    const std::pair<const char *, QWidget *> buddies[] = {
+        {"lbl_patient", Cmb_Patie_Name}, {"Label9", Ad1},      {"Label10", City},       {"Label12", state},
+        {"Label11", pincode},            {"Label14", emailid}, {"Label15", url},        {"Label3", addlinfo},
+        {"Label13", country},            {"Label8", homeph},   {"lblphone", workph},    {"Label1", mobile1},
+        {"lbl_date", DTP_sel_date}};
+    for (const auto &[label, box] : buddies)
+        ui::labelFor(findChild<QLabel *>(QLatin1String(label)), box);
+    Ad2->setAccessibleName(tr("Address, second line"));
+    // The name box's editor has the focus while the box has it.
+    Cmb_Patie_Name->lineEdit()->setAccessibleName(findChild<QLabel *>(QStringLiteral("lbl_patient"))->text());
 }
 
 void EntryPanel::setNameChoices(QAbstractItemModel *names) { Cmb_Patie_Name->setModel(names); }

@@ -5,6 +5,8 @@
 #include "exchange/exchange_window.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
+#include "main_window/help_page.h"
+#include "main_window/list_look.h"
 #include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
 #include "main_window/search_box.h"
@@ -17,6 +19,7 @@
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"
+#include "ui/window_setup.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -32,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
@@ -84,6 +88,8 @@ frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
 {
     createControls();
     createConnections();
+    createKeys();
+    list_->sortByColumn(restoreListLook(LV_Appoint));
 }
 
 frm_appointment::~frm_appointment()
@@ -98,11 +104,13 @@ void frm_appointment::createControls()
     setWindowIcon(ui::programIcon());
     setFont(ui::sansSerif());
     resize(ui::px(11880), ui::px(8595));
+    setMinimumSize(size());
 
-    auto *Frame1 = ui::named(new QFrame(this), "Frame1");
+    Frame1 = ui::named(new QFrame(this), "Frame1");
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Plain);
     placeTwips(Frame1, 120, 0, 11775, 9015);
+    designedFrame_ = Frame1->size();
 
     panel_ = new EntryPanel(Frame1);
     names_ = new NameChoices(this);
@@ -127,7 +135,7 @@ void frm_appointment::createControls()
     // In the row of commands between Clear and "Print Zendrel", right above the list.
     txtSearch = ui::placed(ui::named(new SearchBox(list_, Frame1), "txtSearch"), 6090, 5280, 3150, 315);
 
-    auto *prog_save1 = ui::named(new QProgressBar(Frame1), "prog_save1");
+    prog_save1 = ui::named(new QProgressBar(Frame1), "prog_save1");
     prog_save1->setRange(0, 100);
     prog_save1->setTextVisible(false);
     placeTwips(prog_save1, 1080, 8640, 6135, 255);
@@ -172,7 +180,8 @@ void frm_appointment::createControls()
 void frm_appointment::createList()
 {
     list_ = new ContactListModel(this);
-    LV_Appoint = ui::placed(ui::named(new QTreeView(findChild<QFrame *>("Frame1")), "LV_Appoint"), 120, 5760, 11535, 2775);
+    LV_Appoint = ui::placed(ui::named(new QTreeView(Frame1), "LV_Appoint"), 120, 5760, 11535, 2775);
+    LV_Appoint->setAccessibleName(tr("Contacts"));
     LV_Appoint->setModel(list_);
     LV_Appoint->setRootIsDecorated(false);
     LV_Appoint->setItemsExpandable(false);
@@ -205,14 +214,7 @@ void frm_appointment::createConnections()
     connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
     connect(Backup, &QPushButton::clicked, this, &frm_appointment::Backup_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
-    connect(LV_Appoint->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const QModelIndexList rows = LV_Appoint->selectionModel()->selectedRows();
-        const int64_t selected = rows.isEmpty() ? 0 : list_->rowid(rows.first().row());
-        list_->sortByColumn(column);
-        for (int r = 0; selected && r < list_->rowCount(); ++r)
-            if (list_->rowid(r) == selected)
-                LV_Appoint->setCurrentIndex(list_->index(r, 0));
-    });
+    connect(LV_Appoint->header(), &QHeaderView::sectionClicked, this, &frm_appointment::sortList);
     connect(LV_Appoint, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { mnuDel->popup(LV_Appoint->viewport()->mapToGlobal(pos)); });
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
@@ -290,6 +292,54 @@ void frm_appointment::changeEvent(QEvent *event)
             // The next command that reads the book says what is wrong.
         }
     }
+}
+
+void frm_appointment::createKeys()
+{
+    ui::giveKey(cmd_report, Qt::CTRL | Qt::Key_P);
+    ui::giveKey(Backup, Qt::ALT | Qt::Key_B);
+    ui::giveKey(Command2, Qt::ALT | Qt::Key_N);
+    connect(new QShortcut(Qt::ALT | Qt::Key_H, this), &QShortcut::activated, this, &frm_appointment::Label6_Click);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { ui::information(this, helpPage(), tr("Zendrel Help")); });
+    // Edit loads over the panel: only from the list, where its row is chosen.
+    QAction *edit = mnuDel->actions().at(0);
+    edit->setShortcut(Qt::CTRL | Qt::Key_E);
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    LV_Appoint->addAction(edit);
+    // Ctrl and a column's number sort the list as a click on its header does.
+    for (int c = 0; c < ContactListModel::kColumns; ++c)
+        connect(new QShortcut(Qt::CTRL | Qt::Key(Qt::Key_1 + c), LV_Appoint, nullptr, nullptr, Qt::WidgetShortcut),
+                &QShortcut::activated, this, [this, c] { sortList(c); });
+}
+
+void frm_appointment::sortList(int column)
+{
+    const QModelIndexList rows = LV_Appoint->selectionModel()->selectedRows();
+    const int64_t selected = rows.isEmpty() ? 0 : list_->rowid(rows.first().row());
+    list_->sortByColumn(column);
+    for (int r = 0; selected && r < list_->rowCount(); ++r)
+        if (list_->rowid(r) == selected)
+            LV_Appoint->setCurrentIndex(list_->index(r, 0));
+}
+
+void frm_appointment::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The frame takes what the window has beyond the designed layout, with
+    // its left margin on the right too. The list grows with it and the
+    // progress bar stays beneath the list; every other control keeps its place.
+    const QSize frame = (size() - QSize(2 * Frame1->x(), Frame1->y())).expandedTo(designedFrame_);
+    const QSize grown = frame - Frame1->size();
+    Frame1->resize(frame);
+    LV_Appoint->resize(LV_Appoint->size() + grown);
+    prog_save1->move(prog_save1->pos() + QPoint(0, grown.height()));
+}
+
+void frm_appointment::closeEvent(QCloseEvent *event)
+{
+    keepListLook(LV_Appoint, list_->sortColumn());
+    QWidget::closeEvent(event);
 }
 
 void frm_appointment::applyColours()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -64,6 +65,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct ListRead {
@@ -77,6 +80,9 @@ private:
     void createControls();
     void createList();
     void createConnections();
+    void createKeys();
+    // Sorts by the column's text, keeping the selected contact selected.
+    void sortList(int column);
     void applyColours();
     void startAfterShown();
     // Offers to convert an Access file found in place of the address book.
@@ -110,6 +116,9 @@ private:
     ContactListModel *list_;
     NameChoices *names_;
     ui::ProgressPulse *pulse_;
+    QFrame *Frame1;
+    QSize designedFrame_;
+    QProgressBar *prog_save1;
     QTreeView *LV_Appoint;
     QPushButton *Cmd_Psave, *Command1, *cmdRefrsh, *cmd_report, *Backup, *Command2;
     QPushButton *cmdImport, *cmdExport, *cmdSync;

@@ -4,6 +4,7 @@
 #include "report/print_command.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
+#include "ui/window_setup.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -86,10 +87,20 @@ ReportPreview::ReportPreview()
     for (int percent : {50, 75, 100, 150, 200})
         zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     zoomBox->setCurrentIndex(2);
+    // The arrows' captions say nothing read aloud.
+    firstButton->setAccessibleName(tr("First page"));
+    previousButton->setAccessibleName(tr("Previous page"));
+    nextButton->setAccessibleName(tr("Next page"));
+    lastButton->setAccessibleName(tr("Last page"));
+    pageView->setAccessibleName(tr("Page"));
+    ui::closeOnEscape(this);
 
+    // The zoom's label names it for a screen reader and gives it Alt+Z.
+    auto *zoomLabel = new QLabel(tr("&Zoom:"));
+    ui::labelFor(zoomLabel, zoomBox);
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{firstButton, previousButton, pageLabel, nextButton,
-                                                       lastButton, zoomBox, printButton, exportButton})
+                                                       lastButton, zoomLabel, zoomBox, printButton, exportButton})
         tools->addWidget(w);
     tools->addStretch();
     scrollArea->setWidget(pageView);

@@ -18,11 +18,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-namespace {
-
-QSettings settings() { return QSettings(QStringLiteral("Zendrel"), QStringLiteral("Zendrel")); }
-
-} // namespace
+using ui::settings;
 
 frm_sync::frm_sync(store::ContactBook &book, QWidget *parent) : QWidget(parent, Qt::Window), book_(book)
 {
@@ -62,6 +58,7 @@ void frm_sync::createControls()
     minutes_->setRange(1, 24 * 60);
     minutes_->setSuffix(tr(" minutes"));
     minutes_->setValue(s.value(QStringLiteral("sync/minutes"), 30).toInt());
+    minutes_->setAccessibleName(tr("Minutes between syncs"));
     timer_ = new QTimer(this);
     timer_->setInterval(minutes_->value() * 60000);
     if (every_->isChecked())

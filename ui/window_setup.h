@@ -4,6 +4,12 @@
 
 #include "ui/look.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QKeySequence>
+#include <QSettings>
+#include <QShortcut>
 #include <QString>
 #include <QWidget>
 
@@ -18,5 +24,33 @@ inline void setUpWindow(QWidget *window, const QString &caption)
     window->setWindowIcon(ui::programIcon());
     window->setFont(ui::sansSerif());
 }
+
+// Names a control by the label beside it, as a screen reader announces it.
+// A list or table takes no name from the label it is the buddy of.
+inline void labelFor(QLabel *label, QWidget *control)
+{
+    label->setBuddy(control);
+    if (qobject_cast<QAbstractItemView *>(control))
+        control->setAccessibleName(label->text().remove(u'&'));
+}
+
+// Escape closes the window as its close button does.
+inline void closeOnEscape(QWidget *window)
+{
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,
+                     &QWidget::close);
+}
+
+// Gives a command whose caption marks no access key a key of its own, told
+// in its tool tip.
+inline void giveKey(QAbstractButton *command, const QKeySequence &key)
+{
+    command->setShortcut(key);
+    command->setToolTip(QStringLiteral("%1 (%2)").arg(command->text().remove(u'&'),
+                                                     key.toString(QKeySequence::NativeText)));
+}
+
+// What the user chose, kept between runs.
+inline QSettings settings() { return QSettings(QStringLiteral("Zendrel"), QStringLiteral("Zendrel")); }
 
 } // namespace ui

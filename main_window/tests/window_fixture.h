@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -104,6 +106,7 @@ struct WindowControls {
 
 struct WindowFixture : WindowControls {
     testing::TestBook book;
+    QTemporaryDir settings; // what the window keeps between runs, not the user's
     std::unique_ptr<frm_appointment> window;
     std::vector<ui::BoxRequest> boxes;
     std::vector<QUrl> launched;
@@ -111,6 +114,7 @@ struct WindowFixture : WindowControls {
 
     WindowFixture()
     {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         ui::setBoxAnswerer([this](const ui::BoxRequest &r) {
             boxes.push_back(r);
             return answer;

@@ -1,0 +1,10 @@
+#pragma once
+// The contact list's look as the user left it: its column widths and the
+// column it is sorted by, kept between runs.
+
+class QTreeView;
+
+// Gives the list the column widths kept last and returns the sort column
+// kept, -1 for name order. What does not fit the list is passed over.
+int restoreListLook(QTreeView *list);
+void keepListLook(const QTreeView *list, int sortColumn);
