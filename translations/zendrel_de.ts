@@ -106,6 +106,51 @@
         <source>Add New</source>
         <translation>Neu anlegen</translation>
     </message>
+    <message>
+        <source>Address, second line</source>
+        <translation>Adresse, zweite Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>HelpPage</name>
+    <message>
+        <source>Zendrel keeps your contacts in one address book.
+
+Details Entry: the name of a person and the boxes of one contact. Pick a name from the name box&apos;s list (Alt+Down opens it) to load that contact; &quot;Add New&quot; starts a new one. Tab goes to the next box.
+Save (Alt+S or Enter): adds the contact of a new name, or changes the contact of that name. Ctrl+Enter starts a new line in Additional Info.
+Exit (Alt+X): closes the window.
+Clear (Alt+C): empties the boxes.
+Undo (Ctrl+Z): puts back the last Delete, Save or restore, step by step.
+Find (Ctrl+F): the list shows only the contacts that hold every word typed; Escape shows them all again.
+The list: every contact. Click a column&apos;s header, or press Ctrl+1 to Ctrl+8 in the list, to sort by that column. Double-click a row, or press Ctrl+E in the list, to load it into the boxes. The Delete key deletes the selected contact; the Menu key or Shift+F10 opens the list&apos;s menu.
+Print Zendrel (Ctrl+P): shows every contact as a report, to print or to save as a PDF file.
+Backup/Restore (Alt+B): copies the address book out to a file, or a copy back in.
+Import... (Alt+I) and Export... (Alt+P): read contacts from vCard or CSV files, or write them all to one.
+Sync... (Alt+Y): keeps the address book in step with a contacts server.
+Pay for it Now! (Alt+N): offers a page for a voluntary payment.
+The home page address (Alt+H): opens the maker&apos;s home page in the web browser.
+
+Escape closes the Backup/Restore window, its folder picker and the report&apos;s preview.
+F1 shows this page.</source>
+        <translation>Zendrel bewahrt Ihre Kontakte in einem Adressbuch auf.
+
+Angaben erfassen: der Name einer Person und die Felder eines Kontakts. Wählen Sie einen Namen aus der Liste des Namensfelds (Alt+Pfeil nach unten öffnet sie), um diesen Kontakt zu laden; „Neu anlegen“ beginnt einen neuen. Tab geht zum nächsten Feld.
+Speichern (Alt+S oder Eingabetaste): fügt den Kontakt eines neuen Namens hinzu oder ändert den Kontakt dieses Namens. Strg+Eingabetaste beginnt eine neue Zeile in „Weitere Angaben“.
+Beenden (Alt+X): schließt das Fenster.
+Leeren (Alt+C): leert die Felder.
+Rückgängig (Strg+Z): holt das letzte Löschen, Speichern oder Wiederherstellen zurück, Schritt für Schritt.
+Suchen (Strg+F): die Liste zeigt nur die Kontakte, die jedes eingegebene Wort enthalten; Escape zeigt wieder alle.
+Die Liste: alle Kontakte. Klicken Sie auf die Überschrift einer Spalte oder drücken Sie in der Liste Strg+1 bis Strg+8, um nach dieser Spalte zu sortieren. Doppelklicken Sie auf eine Zeile oder drücken Sie in der Liste Strg+E, um sie in die Felder zu laden. Die Entf-Taste löscht den gewählten Kontakt; die Menütaste oder Umschalt+F10 öffnet das Menü der Liste.
+Zendrel drucken (Strg+P): zeigt alle Kontakte als Bericht, zum Drucken oder zum Speichern als PDF-Datei.
+Sichern/Wiederherstellen (Alt+B): kopiert das Adressbuch in eine Datei oder eine Kopie zurück.
+Importieren... (Alt+I) und Exportieren... (Alt+P): liest Kontakte aus vCard- oder CSV-Dateien oder schreibt alle in eine Datei.
+Synchronisieren... (Alt+Y): hält das Adressbuch mit einem Kontakte-Server im Gleichklang.
+Jetzt bezahlen! (Alt+N): bietet eine Seite für eine freiwillige Zahlung an.
+Die Adresse der Homepage (Alt+H): öffnet die Homepage des Herstellers im Webbrowser.
+
+Escape schließt das Fenster „Sichern/Wiederherstellen“, seine Ordnerauswahl und die Vorschau des Berichts.
+F1 zeigt diese Seite.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -131,6 +176,10 @@
     <message>
         <source>Shows the contacts whose name, phones, e-mail, city, address or additional information hold every word typed here</source>
         <translation>Zeigt die Kontakte, deren Name, Telefonnummern, E-Mail, Ort, Adresse oder weitere Angaben jedes hier eingegebene Wort enthalten</translation>
+    </message>
+    <message>
+        <source>Find contacts</source>
+        <translation>Kontakte suchen</translation>
     </message>
 </context>
 <context>
@@ -353,6 +402,14 @@ Es wurde keine Datei geschrieben.</translation>
     <message>
         <source>No column is read as part of a contact: choose what a column holds.</source>
         <translation>Keine Spalte wird als Teil eines Kontakts gelesen: Wählen Sie, was eine Spalte enthält.</translation>
+    </message>
+    <message>
+        <source>Import report</source>
+        <translation>Importbericht</translation>
+    </message>
+    <message>
+        <source>Columns of the file</source>
+        <translation>Spalten der Datei</translation>
     </message>
 </context>
 <context>
@@ -663,6 +720,14 @@ Nein: Alle Dateien bleiben, wie sie sind, und Zendrel wird beendet.</translation
         <source>It is an Access database file that could not be converted. %1 Every file is as it was.</source>
         <translation>Es ist eine Access-Datenbankdatei, die nicht umgewandelt werden konnte. %1 Alle Dateien sind unverändert.</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>Zendrel Help</source>
+        <translation>Zendrel-Hilfe</translation>
+    </message>
 </context>
 <context>
     <name>frm_backup</name>
@@ -862,6 +927,10 @@ Dieses Zertifikat für diesen Server annehmen?</translation>
         <source>Find the address books on the server and choose one first.</source>
         <translation>Suchen Sie zuerst die Adressbücher auf dem Server und wählen Sie eines aus.</translation>
     </message>
+    <message>
+        <source>Minutes between syncs</source>
+        <translation>Minuten zwischen Synchronisierungen</translation>
+    </message>
 </context>
 <context>
     <name>interop</name>
@@ -970,6 +1039,30 @@ Es wurde keine Datei geschrieben; eine dort vorhandene Datei blieb erhalten.</tr
     <message>
         <source>PDF files (*.pdf)</source>
         <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>Erste Seite</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>Vorige Seite</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Nächste Seite</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>Letzte Seite</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Vergrößerung:</translation>
     </message>
 </context>
 <context>
