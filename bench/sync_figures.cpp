@@ -116,10 +116,17 @@ void measureSync(const std::string &bookPath, const QString &folder, int runs, F
     const QString target = dir.filePath(QStringLiteral("synced.mdb"));
     const auto expected = int(contacts.size());
 
-    // The server reads each card and notes its history once, at its first
-    // listing: both programs are measured after that.
+    // The server reads each card once, at its first listing, and notes each
+    // card's history at its first sync-collection REPORT: both programs are
+    // measured after that. (Both at once take Radicale more than the
+    // client's 5 minutes of waiting on a busy machine.)
+    figures.add("server: first listing, reading its cards (once)", Unit::Seconds, seconds([&] {
+                    if (const qsizetype listed = server.cards().size(); listed != expected)
+                        std::fprintf(stderr, "warning: the server lists %lld cards, not %d\n", (long long)listed,
+                                     expected);
+                }));
     emptyBook(target);
-    figures.add("Zendrel: first download, server reading its cards (once)", Unit::Seconds,
+    figures.add("Zendrel: first download, server noting the cards' history (once)", Unit::Seconds,
                 seconds([&] { syncBook(target, server); }));
     QString token;
     {
