@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev mdbtools-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin)
 test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib)
-bench_packages=(sqlite3 abook xvfb)
+bench_packages=(sqlite3 abook xvfb radicale vdirsyncer)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 # What needs root is run through sudo by anyone else.

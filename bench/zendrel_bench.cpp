@@ -2,7 +2,7 @@
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
-//                 [--only exchange]
+//                 [--only exchange|sync]
 //   zendrel_bench --start-up [--sizes 100000] [--runs 5] [--seed 6] [--books repeated]
 //
 // With --start-up it measures only the start of whole processes until their
@@ -14,6 +14,7 @@
 #include "bench/scale_figures.h"
 #include "bench/search_figures.h"
 #include "bench/start_figures.h"
+#include "bench/sync_figures.h"
 #include "bench/synthetic_book.h"
 
 #include "main_window/contact_list_model.h"
@@ -65,13 +66,14 @@ struct Options {
     std::vector<bench::NameKind> books = {bench::NameKind::Repeated, bench::NameKind::Real};
     bool startUp = false;
     bool exchangeOnly = false;
+    bool syncOnly = false;
 };
 
 [[noreturn]] void usage(const char *problem)
 {
     std::fprintf(stderr,
                  "%s\nusage: zendrel_bench [--start-up] [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real] "
-                 "[--only exchange]\n",
+                 "[--only exchange|sync]\n",
                  problem);
     std::exit(2);
 }
@@ -114,9 +116,10 @@ Options parse(const QStringList &arguments)
                 else
                     usage("--books takes repeated, real or both, separated by a comma.");
         } else if (option == "--only") {
-            if (value != "exchange")
-                usage("--only takes exchange: the import and export figures alone.");
-            options.exchangeOnly = true;
+            if (value != "exchange" && value != "sync")
+                usage("--only takes exchange (the import and export figures alone) or sync (the sync with a "
+                      "contacts server beside vdirsyncer).");
+            (value == "sync" ? options.syncOnly : options.exchangeOnly) = true;
         } else if (option == "--seed") {
             options.seed = value.toULongLong(&ok);
             if (!ok)
@@ -300,7 +303,10 @@ void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind,
     std::fflush(stdout);
 
     Figures figures(contacts);
-    for (int run = 0; run < options.runs; ++run) {
+    if (options.syncOnly)
+        bench::measureSync(pristine, folder, options.runs, figures);
+    const int windowRuns = options.syncOnly ? 0 : options.runs;
+    for (int run = 0; run < windowRuns; ++run) {
         if (options.exchangeOnly) {
             if (contacts <= kLargestExchange)
                 bench::measureExchange(pristine, folder, figures);

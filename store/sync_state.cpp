@@ -56,14 +56,23 @@ Contact asStored(const Contact &c)
     return stored;
 }
 
+namespace {
+
+// One field of a fields hash, as stored, in UTF-8.
+void addField(QCryptographicHash &hash, const QByteArray &value)
+{
+    hash.addData(value);
+    hash.addData(QByteArrayView("\0", 1)); // no two field lists hash alike by moving text across
+}
+
+} // namespace
+
 QByteArray fieldsHash(const Contact &c)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const Contact stored = asStored(c);
-    for (const auto &value : stored.values) {
-        hash.addData(value->toUtf8());
-        hash.addData(QByteArrayView("\0", 1)); // no two field lists hash alike by moving text across
-    }
+    for (const auto &value : stored.values)
+        addField(hash, value->toUtf8());
     return hash.result().toHex();
 }
 
@@ -123,6 +132,23 @@ std::vector<SyncedCard> SyncState::cards() const
                        select.isNull(5) ? 0 : select.integer(5)});
     }
     return all;
+}
+
+QHash<int64_t, QByteArray> SyncState::contactHashes() const
+{
+    QHash<int64_t, QByteArray> hashes;
+    Statement select(db_, "select rowid, " + contacts::columnList() + " from zendrel");
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    while (select.step()) {
+        hash.reset();
+        // As asStored makes it: the name in its stored form, a Null empty;
+        // every text through QString as a Contact holds it.
+        addField(hash, storedName(textOf(select.text(1))).toUtf8());
+        for (int f = 1; f < kFieldCount; ++f)
+            addField(hash, textOf(select.text(f + 1)).toUtf8());
+        hashes.insert(select.integer(0), hash.result().toHex());
+    }
+    return hashes;
 }
 
 std::vector<Tombstone> SyncState::tombstones() const

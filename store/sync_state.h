@@ -10,6 +10,7 @@
 #include "store/sqlite.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
     void setToken(const QString &token);
 
     std::vector<SyncedCard> cards() const;
+    // fieldsHash of every contact of the book, by row id, read straight
+    // from the rows.
+    QHash<int64_t, QByteArray> contactHashes() const;
     std::vector<Tombstone> tombstones() const;
 
     // Writes each contact (a new row when its id is 0, else its own row) and

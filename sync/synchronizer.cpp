@@ -94,10 +94,9 @@ class Run {
 public:
     Run(store::ContactBook &book, CardDavClient &client, const QUrl &collection, SyncState &state,
         const Progress &progress)
-        : book_(book), client_(client), collection_(collection), state_(state), progress_(progress)
+        : book_(book), client_(client), collection_(collection), state_(state), progress_(progress),
+          hashes_(state_.contactHashes())
     {
-        for (const Contact &c : book_.all())
-            contacts_.insert(c.id, store::asStored(c));
         for (const SyncedCard &card : state_.cards()) {
             cards_.insert(card.href, card);
             byUid_.insert(card.uid, card.href);
@@ -127,9 +126,9 @@ public:
                     removed << card.href;
         total_ = int(wanted.size()) + localSteps();
 
-        for (const Contact &c : std::as_const(contacts_))
-            if (!hrefOf_.contains(c.id))
-                unpaired_.insert(store::nameKey(c.text(Field::name)), c.id);
+        for (auto it = hashes_.cbegin(); it != hashes_.cend(); ++it)
+            if (!hrefOf_.contains(it.key()))
+                unpaired_.insert(store::nameKey(contact(it.key()).text(Field::name)), it.key());
         for (qsizetype from = 0; from < wanted.size(); from += CardDavClient::kBatch) {
             std::vector<std::pair<Contact, SyncedCard>> writes;
             for (const FetchedCard &card : client_.fetch(collection_, wanted.mid(from, CardDavClient::kBatch)))
@@ -143,12 +142,12 @@ public:
         // What changed here.
         try {
             sendDeletes();
-            const QList<int64_t> ids = contacts_.keys();
+            const QList<int64_t> ids = hashes_.keys();
             for (int64_t id : ids)
-                if (hrefOf_.contains(id) && store::fieldsHash(contacts_[id]) != cards_[hrefOf_[id]].hash)
+                if (hrefOf_.contains(id) && changedHere(cards_[hrefOf_[id]]))
                     sendChange(id, true);
             for (int64_t id : ids)
-                if (contacts_.contains(id) && !hrefOf_.contains(id))
+                if (hashes_.contains(id) && !hrefOf_.contains(id))
                     sendNew(id);
         } catch (...) {
             flush();
@@ -158,16 +157,18 @@ public:
         return result_;
     }
 
+    // Whether a contact of the book was written or removed.
+    bool wroteContacts() const { return wroteContacts_; }
+
 private:
     int localSteps() const
     {
         int steps = int(state_.tombstones().size());
         for (const SyncedCard &card : std::as_const(cards_))
-            if (!card.contactId || !contacts_.contains(card.contactId) ||
-                store::fieldsHash(contacts_[card.contactId]) != card.hash)
+            if (!card.contactId || !hashes_.contains(card.contactId) || changedHere(card))
                 ++steps;
-        for (const Contact &c : std::as_const(contacts_))
-            steps += hrefOf_.contains(c.id) ? 0 : 1;
+        for (auto it = hashes_.cbegin(); it != hashes_.cend(); ++it)
+            steps += hrefOf_.contains(it.key()) ? 0 : 1;
         return steps;
     }
 
@@ -178,9 +179,15 @@ private:
             progress_(std::min(done_, total_), total_);
     }
 
-    bool changedHere(const SyncedCard &card) const
+    bool changedHere(const SyncedCard &card) const { return hashes_.value(card.contactId) != card.hash; }
+
+    // The contact as stored, read when first needed.
+    const Contact &contact(int64_t id)
     {
-        return store::fieldsHash(contacts_.value(card.contactId)) != card.hash;
+        auto it = contacts_.find(id);
+        if (it == contacts_.end())
+            it = contacts_.insert(id, store::asStored(book_.find(id).value_or(Contact())));
+        return it.value();
     }
 
     // Decides what a card changed or added on the server does here.
@@ -206,8 +213,8 @@ private:
             ++result_.conflicts;
             return;
         }
-        if (row && row->contactId && contacts_.contains(row->contactId)) {
-            const Contact here = contacts_[row->contactId];
+        if (row && row->contactId && hashes_.contains(row->contactId)) {
+            const Contact here = contact(row->contactId);
             there.id = here.id;
             if (!changedHere(*row)) {
                 writes.push_back({there, fresh});
@@ -235,7 +242,7 @@ private:
             return;
         }
         if (const auto pair = unpaired_.find(store::nameKey(there.text(Field::name))); pair != unpaired_.end()) {
-            const Contact here = contacts_[pair.value()];
+            const Contact here = contact(pair.value());
             unpaired_.erase(pair);
             Contact both = joined(here, there);
             both.id = here.id;
@@ -253,16 +260,18 @@ private:
     void write(std::vector<std::pair<Contact, SyncedCard>> &writes)
     {
         const std::vector<int64_t> ids = state_.keep(writes);
+        wroteContacts_ = wroteContacts_ || !writes.empty();
         for (size_t i = 0; i < writes.size(); ++i) {
-            auto &[contact, card] = writes[i];
-            contact = store::asStored(contact);
-            contact.id = ids[i];
-            contacts_.insert(ids[i], contact);
+            auto &[written, card] = writes[i];
+            written = store::asStored(written);
+            written.id = ids[i];
+            contacts_.insert(ids[i], written);
+            hashes_.insert(ids[i], store::fieldsHash(written));
             if (card.href.isEmpty())
                 continue;
             card.contactId = ids[i];
             if (card.hash.isEmpty())
-                card.hash = store::fieldsHash(contact);
+                card.hash = hashes_[ids[i]];
             cards_.insert(card.href, card);
             byUid_.insert(card.uid, card.href);
             hrefOf_.insert(ids[i], card.href);
@@ -277,12 +286,14 @@ private:
             return;
         }
         const int64_t id = row->contactId;
-        if (id && contacts_.contains(id) && changedHere(*row)) {
+        if (id && hashes_.contains(id) && changedHere(*row)) {
             state_.unlink(href); // changed here: kept, and sent again as a new card
             ++result_.conflicts;
-        } else if (id && contacts_.contains(id)) {
+        } else if (id && hashes_.contains(id)) {
             state_.removeWithCard(href, id);
             contacts_.remove(id);
+            hashes_.remove(id);
+            wroteContacts_ = true;
             ++result_.deletedHere;
         } else {
             state_.removeWithCard(href, 0);
@@ -302,7 +313,7 @@ private:
         std::vector<store::Tombstone> gone = state_.tombstones();
         // Contacts another program deleted here leave no tombstone, only their card.
         for (const SyncedCard &card : std::as_const(cards_))
-            if (card.contactId && !contacts_.contains(card.contactId))
+            if (card.contactId && !hashes_.contains(card.contactId))
                 gone.push_back({card.href, card.etag});
         for (const store::Tombstone &t : gone) {
             // Changed there meanwhile: the next sync brings it back.
@@ -319,11 +330,11 @@ private:
     void sendChange(int64_t id, bool again)
     {
         const SyncedCard card = cards_[hrefOf_[id]];
-        const Contact &here = contacts_[id];
+        const Contact here = contact(id);
         const QByteArray body = merged(card.card, here);
         QString etag;
         if (client_.put(collection_, card.href, body, card.etag, etag) == CardDavClient::Outcome::done) {
-            sent(SyncedCard{card.href, card.uid, etag, body, store::fieldsHash(here), id});
+            sent(SyncedCard{card.href, card.uid, etag, body, hashes_[id], id});
             ++result_.changedThere;
             tick();
             return;
@@ -345,13 +356,13 @@ private:
 
     void sendNew(int64_t id)
     {
-        const Contact &here = contacts_[id];
+        const Contact here = contact(id);
         const QByteArray body = newCard(here);
         const QString uid = uidOf(body);
         const QString href = collection_.path(QUrl::FullyEncoded) + fileName(uid);
         QString etag;
         if (client_.put(collection_, href, body, {}, etag) == CardDavClient::Outcome::done) {
-            sent(SyncedCard{href, uid, etag, body, store::fieldsHash(here), id});
+            sent(SyncedCard{href, uid, etag, body, hashes_[id], id});
             ++result_.addedThere;
             tick();
             return;
@@ -391,7 +402,8 @@ private:
     const QUrl collection_;
     SyncState &state_;
     const Progress &progress_;
-    QHash<int64_t, Contact> contacts_; // as stored
+    QHash<int64_t, QByteArray> hashes_; // of every contact's fields, as stored
+    QHash<int64_t, Contact> contacts_;  // as stored, those read so far
     QHash<QString, SyncedCard> cards_; // by href
     QHash<int64_t, QString> hrefOf_;   // by contact
     QHash<QString, QString> byUid_;    // hrefs by UID
@@ -400,6 +412,7 @@ private:
     std::vector<SyncedCard> sent_;     // not yet written
     Result result_;
     int done_ = 0, total_ = 0;
+    bool wroteContacts_ = false;
 };
 
 } // namespace
@@ -440,12 +453,19 @@ Result Synchronizer::run(const Progress &progress)
     SyncState state(db);
     if (state.collection() != collection || state.user() != user_)
         state.setCollection(collection, user_);
+    Run work(book_, client_, collection_, state, progress);
     struct Reload {
         store::ContactBook &book;
-        ~Reload() { book.reload(); } // every view reads the synced book again
-    } reload{book_};
-    Result result = Run(book_, client_, collection_, state, progress).run(listing);
-    state.setToken(listing.token);
+        const Run &work;
+        ~Reload()
+        {
+            if (work.wroteContacts())
+                book.reload(); // every view reads the synced book again
+        }
+    } reload{book_, work};
+    Result result = work.run(listing);
+    if (listing.token != state.token())
+        state.setToken(listing.token);
     return result;
 }
 

@@ -20,7 +20,8 @@
 
 using ui::settings;
 
-frm_sync::frm_sync(store::ContactBook &book, QWidget *parent) : QWidget(parent, Qt::Window), book_(book)
+frm_sync::frm_sync(store::ContactBook &book, QWidget *parent, std::chrono::milliseconds minute)
+    : QWidget(parent, Qt::Window), book_(book), minute_(minute)
 {
     ui::setUpWindow(this, tr("Sync"));
     createControls();
@@ -53,6 +54,7 @@ void frm_sync::createControls()
     result_->setObjectName(QStringLiteral("lblResult"));
     result_->setWordWrap(true);
     every_ = new QCheckBox(tr("Sync at start and every"), this);
+    every_->setObjectName(QStringLiteral("chkEvery"));
     every_->setChecked(s.value(QStringLiteral("sync/every"), false).toBool());
     minutes_ = new QSpinBox(this);
     minutes_->setRange(1, 24 * 60);
@@ -60,7 +62,7 @@ void frm_sync::createControls()
     minutes_->setValue(s.value(QStringLiteral("sync/minutes"), 30).toInt());
     minutes_->setAccessibleName(tr("Minutes between syncs"));
     timer_ = new QTimer(this);
-    timer_->setInterval(minutes_->value() * 60000);
+    timer_->setInterval(minutes_->value() * minute_);
     if (every_->isChecked())
         timer_->start();
 
@@ -89,7 +91,7 @@ void frm_sync::createConnections()
         keepSettings();
     });
     connect(minutes_, &QSpinBox::valueChanged, this, [this](int m) {
-        timer_->setInterval(m * 60000);
+        timer_->setInterval(m * minute_);
         keepSettings();
     });
 }
@@ -162,6 +164,9 @@ void frm_sync::syncNow()
     }
     const QString typed = password_->text();
     sync_->setEnabled(false);
+    // The timer waits while a sync runs: the next one comes N minutes after
+    // this one ends, never inside it.
+    timer_->stop();
     const bool done = talk([&](carddav::CardDavClient &client) {
         const carddav::Result r =
             carddav::Synchronizer(book_, client, QUrl(books_->currentData().toString()), user_->text())
@@ -172,6 +177,8 @@ void frm_sync::syncNow()
         result_->setText(r.line());
     });
     sync_->setEnabled(true);
+    if (every_->isChecked())
+        timer_->start();
     // Kept where a secret store answers; otherwise asked for at each sync.
     if (done && !typed.isEmpty() && carddav::keepPassword(QUrl::fromUserInput(server_->text()), user_->text(), typed))
         password_->clear();

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,7 +23,9 @@ class ContactBook;
 class frm_sync : public QWidget {
     Q_OBJECT
 public:
-    explicit frm_sync(store::ContactBook &book, QWidget *parent = nullptr);
+    // `minute`: how long a minute of the "every N minutes" timer lasts.
+    explicit frm_sync(store::ContactBook &book, QWidget *parent = nullptr,
+                      std::chrono::milliseconds minute = std::chrono::minutes(1));
 
     // Finds the user's address books on the server and lists them.
     void findAddressBooks();
@@ -40,6 +44,7 @@ private:
     bool talk(Work &&work);
 
     store::ContactBook &book_;
+    const std::chrono::milliseconds minute_;
     QLineEdit *server_, *user_, *password_;
     QComboBox *books_;
     QPushButton *find_, *sync_;

@@ -6,18 +6,33 @@
 #include "sync_window/frm_sync.h"
 #include "tests/support/test_book.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+
+QByteArray card(const QByteArray &uid, const QByteArray &name)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEND:VCARD\r\n";
+}
+
+// A minute of the timer in the test; a sync on a busy machine may take longer.
+constexpr std::chrono::milliseconds kMinute(200);
+constexpr int kSyncWaitMs = 60000;
+
+} // namespace
+
 class TestSyncWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void findsTheAddressBookAndSyncs()
     {
-        QStandardPaths::setTestModeEnabled(true);
         testing::RadicaleServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         QCOMPARE(server.put("ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-1\r\nFN:Ann Lee\r\nEND:VCARD\r\n"), 201);
@@ -41,6 +56,53 @@ private slots:
         const QString line = window.findChild<QLabel *>("lblResult")->text();
         QVERIFY2(line.startsWith("Here: 1 added"), qPrintable(line));
         QVERIFY(book.findByName("Ann Lee"));
+    }
+
+    // The window remembers the server and the address book; "Sync at start
+    // and every N minutes" syncs when the window opens and then on its
+    // timer, until it is unticked.
+    void syncsAtStartAndEveryNMinutesUntilUnticked()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QCOMPARE(server.put("ann.vcf", card("ann-1", "Ann Lee")), 201);
+        testing::TestBook file;
+        store::AppointmentsClass app(file.folder());
+        QCOMPARE(app.Conopen(), 0);
+        store::ContactBook book(app.cn().database());
+        QSettings settings("Zendrel", "Zendrel");
+        settings.clear();
+        settings.setValue("sync/server", server.root().toString());
+        settings.setValue("sync/user", "alice");
+        settings.setValue("sync/collection", server.collection().toString());
+        settings.setValue("sync/minutes", 2);
+        settings.sync();
+
+        {
+            frm_sync unticked(book, nullptr, kMinute);
+            unticked.findChild<QLineEdit *>("txtPassword")->setText("secret");
+            QTest::qWait(int(5 * 2 * kMinute.count()));
+            QVERIFY(unticked.findChild<QLabel *>("lblResult")->text().isEmpty());
+            QVERIFY(!book.findByName("Ann Lee"));
+        }
+
+        settings.setValue("sync/every", true);
+        settings.sync();
+        frm_sync window(book, nullptr, kMinute);
+        // As if kept in the secret store: typed before the window's first sync.
+        window.findChild<QLineEdit *>("txtPassword")->setText("secret");
+        auto *result = window.findChild<QLabel *>("lblResult");
+        QTRY_VERIFY_WITH_TIMEOUT(result->text().startsWith("Here: 1 added"), kSyncWaitMs);
+        QVERIFY(book.findByName("Ann Lee"));
+
+        QCOMPARE(server.put("bob.vcf", card("bob-1", "Bob Ray")), 201);
+        QTRY_VERIFY_WITH_TIMEOUT(book.findByName("Bob Ray").has_value(), kSyncWaitMs);
+
+        window.findChild<QCheckBox *>("chkEvery")->click();
+        QVERIFY(!QSettings("Zendrel", "Zendrel").value("sync/every").toBool());
+        QCOMPARE(server.put("cy.vcf", card("cy-1", "Cy Young")), 201);
+        QTest::qWait(int(5 * 2 * kMinute.count()));
+        QVERIFY(!book.findByName("Cy Young"));
     }
 };
 
