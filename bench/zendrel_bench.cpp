@@ -36,7 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -240,7 +240,7 @@ void measureWindow(const QString &folder, int64_t contacts, int run, Figures &fi
                 seconds([&] { saveContact(w, known, QStringLiteral("Changed City %1").arg(run)); }));
     expectRows(w, rows, "Save of a changed contact");
 
-    control<QTreeView>(w, "LV_Appoint")->setCurrentIndex(w.listModel()->index(rows / 2, 0));
+    control<QTableView>(w, "LV_Appoint")->setCurrentIndex(w.listModel()->index(rows / 2, 0));
     figures.add("Delete of the selected row, list updated", Unit::Seconds,
                 seconds([&] { control<QAction>(w, "mnuDelt")->trigger(); }));
     expectRows(w, --rows, "Delete");

@@ -37,7 +37,7 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QWindow>
 
 #include <tuple>
@@ -180,20 +180,26 @@ void frm_appointment::createControls()
 void frm_appointment::createList()
 {
     list_ = new ContactListModel(this);
-    LV_Appoint = ui::placed(ui::named(new QTreeView(Frame1), "LV_Appoint"), 120, 5760, 11535, 2775);
+    LV_Appoint = ui::placed(ui::named(new QTableView(Frame1), "LV_Appoint"), 120, 5760, 11535, 2775);
     LV_Appoint->setAccessibleName(tr("Contacts"));
     LV_Appoint->setModel(list_);
-    LV_Appoint->setRootIsDecorated(false);
-    LV_Appoint->setItemsExpandable(false);
-    LV_Appoint->setUniformRowHeights(true);
-    LV_Appoint->setAllColumnsShowFocus(true);
+    // A table rather than a tree: a tree lays out an item of its own for
+    // every row whenever the rows change, 40 bytes and a pass over a
+    // million rows; the table's rows are one fixed height.
+    LV_Appoint->setShowGrid(false);
+    LV_Appoint->setWordWrap(false);
+    LV_Appoint->setTabKeyNavigation(false); // Tab leaves the list, as from any control
+    LV_Appoint->verticalHeader()->hide();
+    LV_Appoint->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    LV_Appoint->verticalHeader()->setMinimumSectionSize(1);
+    LV_Appoint->verticalHeader()->setDefaultSectionSize(LV_Appoint->fontMetrics().height() + 4);
     LV_Appoint->setSelectionMode(QAbstractItemView::SingleSelection);
     LV_Appoint->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV_Appoint->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV_Appoint->setContextMenuPolicy(Qt::CustomContextMenu);
-    LV_Appoint->header()->setSectionsClickable(true);
-    LV_Appoint->header()->setStretchLastSection(false);
-    LV_Appoint->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LV_Appoint->horizontalHeader()->setSectionsClickable(true);
+    LV_Appoint->horizontalHeader()->setStretchLastSection(false);
+    LV_Appoint->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < ContactListModel::kColumns; ++c)
         LV_Appoint->setColumnWidth(c, ui::px(ContactListModel::kWidths[c]));
     QPalette palette = LV_Appoint->palette();
@@ -214,7 +220,7 @@ void frm_appointment::createConnections()
     connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
     connect(Backup, &QPushButton::clicked, this, &frm_appointment::Backup_Click);
     connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
-    connect(LV_Appoint->header(), &QHeaderView::sectionClicked, this, &frm_appointment::sortList);
+    connect(LV_Appoint->horizontalHeader(), &QHeaderView::sectionClicked, this, &frm_appointment::sortList);
     connect(LV_Appoint, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { mnuDel->popup(LV_Appoint->viewport()->mapToGlobal(pos)); });
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);

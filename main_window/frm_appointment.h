@@ -17,7 +17,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class ContactListModel;
 class EntryPanel;
 class NameChoices;
@@ -119,7 +119,7 @@ private:
     QFrame *Frame1;
     QSize designedFrame_;
     QProgressBar *prog_save1;
-    QTreeView *LV_Appoint;
+    QTableView *LV_Appoint;
     QPushButton *Cmd_Psave, *Command1, *cmdRefrsh, *cmd_report, *Backup, *Command2;
     QPushButton *cmdImport, *cmdExport, *cmdSync;
     QLabel *Label2, *Label5, *Label6, *Image2;

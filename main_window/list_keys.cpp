@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 ListKeys::ListKeys(QAbstractItemView *view, QMenu *menu) : QObject(view), view_(view), menu_(menu)
 {
     view->installEventFilter(this);
@@ -22,6 +24,15 @@ bool ListKeys::eventFilter(QObject *, QEvent *event)
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
         emit deletePressed();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(modifiers & Qt::ControlModifier)) {
+        // The first or the last row, as in any list; a table would only go
+        // to the row's first or last column.
+        const QAbstractItemModel *model = view_->model();
+        const int row = key->key() == Qt::Key_Home ? 0 : model->rowCount() - 1;
+        if (row >= 0)
+            view_->setCurrentIndex(model->index(row, std::max(view_->currentIndex().column(), 0)));
         return true;
     }
     if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||

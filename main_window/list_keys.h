@@ -1,6 +1,7 @@
 #pragma once
 // The contact list from the keyboard: Delete asks to delete the selected
-// row; the Menu key and Shift+F10 open the list's pop-up menu at it.
+// row; the Menu key and Shift+F10 open the list's pop-up menu at it; Home
+// and End go to the first and the last row.
 
 #include <QObject>
 

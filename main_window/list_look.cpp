@@ -2,14 +2,14 @@
 
 #include "ui/window_setup.h"
 
-#include <QTreeView>
+#include <QTableView>
 
 namespace {
 const QString kWidths = QStringLiteral("list/columnWidths");
 const QString kSortColumn = QStringLiteral("list/sortColumn");
 } // namespace
 
-int restoreListLook(QTreeView *list)
+int restoreListLook(QTableView *list)
 {
     const QSettings settings = ui::settings();
     const int columns = list->model()->columnCount();
@@ -21,7 +21,7 @@ int restoreListLook(QTreeView *list)
     return column >= 0 && column < columns ? column : -1;
 }
 
-void keepListLook(const QTreeView *list, int sortColumn)
+void keepListLook(const QTableView *list, int sortColumn)
 {
     QSettings settings = ui::settings();
     QVariantList widths;

@@ -188,6 +188,9 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
     // looking for repeats costs more than it saves.
     BigVector<std::string_view> distinct;
     BigVector<uint32_t> idOf(rows.size());
+    // Marks the row that brought each text in, where texts are looked up;
+    // empty where every row counts as a text of its own.
+    std::vector<bool> bringsText;
     if (plainAndMostlyDistinct(rows, text)) {
         distinct.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -199,6 +202,7 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
         constexpr uint32_t kEmpty = UINT32_MAX;
         const size_t capacity = std::bit_ceil(rows.size() * 2 + 16);
         BigVector<uint32_t> table(capacity, kEmpty);
+        bringsText.resize(rows.size());
         const std::hash<std::string_view> hash;
         for (size_t i = 0; i < rows.size(); ++i) {
             const std::string_view t = text(rows[i]);
@@ -206,6 +210,7 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
                 if (table[p] == kEmpty) {
                     table[p] = uint32_t(distinct.size());
                     distinct.push_back(t);
+                    bringsText[i] = true;
                 } else if (distinct[table[p]] != t) {
                     continue;
                 }
@@ -223,19 +228,31 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
     for (size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
     BigVector<uint32_t> sorted(rows.size());
-    BigVector<uint32_t> rankAt(firsts ? rows.size() : 0);
+    const bool comparing = firsts && bringsText.empty();
+    BigVector<uint32_t> rankAt(comparing ? rows.size() : 0);
+    std::vector<bool> bringsTextAt(firsts && !comparing ? rows.size() : 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         const uint32_t r = rankOf[idOf[i]];
-        if (firsts)
+        if (comparing)
             rankAt[start[r]] = r;
+        else if (firsts)
+            bringsTextAt[start[r]] = bringsText[i];
         sorted[start[r]++] = rows[i];
     }
     std::copy(sorted.begin(), sorted.end(), rows.begin());
     if (!firsts)
         return;
+    firsts->clear();
+    if (!comparing) {
+        // The rows of one text keep their order within its rank: the first
+        // of them is the row that brought the text in.
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (bringsTextAt[i])
+                firsts->push_back(uint32_t(i));
+        return;
+    }
     // Texts that differ only byte for byte (in letter case, say) share a
     // rank and stand together: each is looked for among its rank's only.
-    firsts->clear();
     size_t rankBegins = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i > 0 && rankAt[i] != rankAt[i - 1])

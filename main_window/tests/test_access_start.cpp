@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QDateEdit>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ QString selectedName(WindowControls &f)
 void clickHeader(WindowControls &f, int section)
 {
     // The columns are wider than the list: scroll the header to the section first.
-    QHeaderView *header = f.LV_Appoint->header();
+    QHeaderView *header = f.LV_Appoint->horizontalHeader();
     f.LV_Appoint->horizontalScrollBar()->setValue(header->sectionPosition(section));
     // Clear of the edges, where a press starts resizing a section.
     const int left = header->sectionViewportPosition(section);

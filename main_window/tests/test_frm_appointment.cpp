@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrlQuery>
 
 class TestFrmAppointment : public QObject {

@@ -234,6 +234,36 @@ private slots:
         QTRY_COMPARE(happened(), does); // a button's key clicks it a moment later
     }
 
+    void listKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("selected"); // the selected row's name, or where the focus went
+        QTest::newRow("End") << QList<int>{Qt::Key_End} << "CAY DOE";
+        QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "ANN LEE";
+        QTest::newRow("Right, End") << QList<int>{Qt::Key_Right, Qt::Key_End} << "CAY DOE";
+        QTest::newRow("Down") << QList<int>{Qt::Key_Down} << "BOB RAY";
+        QTest::newRow("Tab leaves the list") << QList<int>{Qt::Key_Tab} << "focus left";
+    }
+    void listKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, selected);
+        WindowFixture f;
+        f.book.addNamed("ANN LEE", "Oslo");
+        f.book.addNamed("BOB RAY", "Rome");
+        f.book.addNamed("CAY DOE", "Bern");
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(&f.w()));
+        f.LV_Appoint->setFocus();
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        const QModelIndexList rows = f.LV_Appoint->selectionModel()->selectedRows(1);
+        QCOMPARE(QApplication::focusWidget() != f.LV_Appoint ? QString("focus left")
+                 : rows.size() == 1                          ? rows[0].data().toString()
+                                                             : QString("%1 rows selected").arg(rows.size()),
+                 selected);
+    }
+
     void everyCommandHasItsOwnKeyAndTheHelpPageSaysIt()
     {
         WindowFixture f;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 
 namespace {
 

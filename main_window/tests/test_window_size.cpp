@@ -106,7 +106,7 @@ private slots:
         f.book.addNamed("BO", "Madrid");
         f.book.addNamed("CAL", "Accra");
         QVERIFY(f.open());
-        QHeaderView *header = f.LV_Appoint->header();
+        QHeaderView *header = f.LV_Appoint->horizontalHeader();
         const int designed3 = header->sectionSize(3), designed1 = header->sectionSize(1);
         header->resizeSection(3, 222);
         header->resizeSection(1, 40);
@@ -124,7 +124,7 @@ private slots:
         }
 
         QVERIFY(f.open());
-        header = f.LV_Appoint->header();
+        header = f.LV_Appoint->horizontalHeader();
         QCOMPARE(header->sectionSize(3), widths[0] ? widths[0] : designed3);
         QCOMPARE(header->sectionSize(1), widths[1] ? widths[1] : designed1);
         QCOMPARE(f.LV_Appoint->model()->index(0, 1).data().toString(), first);

@@ -24,7 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrl>
 #include <QtDebug>
 
@@ -43,7 +43,7 @@ struct WindowControls {
     QDateEdit *DTP_sel_date = nullptr;
     QPushButton *Cmd_Psave = nullptr, *Command1 = nullptr, *cmdRefrsh = nullptr, *cmd_report = nullptr;
     QPushButton *Backup = nullptr, *Command2 = nullptr;
-    QTreeView *LV_Appoint = nullptr;
+    QTableView *LV_Appoint = nullptr;
     QProgressBar *prog_save1 = nullptr;
     QTimer *Timer1 = nullptr;
     QLabel *lbl_patient = nullptr, *lblphone = nullptr, *lbl_date = nullptr;
