@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace store {
 namespace {
@@ -22,6 +25,58 @@ std::string tooLarge()
 constexpr char kListSql[] =
     "select rowid, fvq_zd_name, fvq_zd_home_no, fvq_zd_work_no, fvq_zd_mobile, "
     "fvq_zd_Ad1, fvq_zd_Ad2, fvq_zd_City, fvq_zd_email, fvq_zd_addl_info from zendrel";
+const std::string kRangeSql = std::string(kListSql) + " where rowid between ?1 and ?2";
+
+// The row ids from `low` to `high` handed out a stretch at a time from both
+// ends, until the ends meet; the first and the last stretch reach to the
+// smallest and the largest row id there can be, for rows added meanwhile.
+class Stretches {
+public:
+    Stretches(int64_t low, int64_t high)
+        : low_(low), span_(uint64_t(high) - uint64_t(low)), step_(std::max<uint64_t>(span_ / kCount, 1))
+    {
+    }
+    std::optional<std::pair<int64_t, int64_t>> takeLow()
+    {
+        const std::lock_guard lock(mutex_);
+        if (done_)
+            return {};
+        const uint64_t from = nextLow_, to = from + std::min(step_ - 1, lastHigh_ - from);
+        done_ = to == lastHigh_;
+        nextLow_ = to + 1;
+        return stretch(from, to);
+    }
+    std::optional<std::pair<int64_t, int64_t>> takeHigh()
+    {
+        const std::lock_guard lock(mutex_);
+        if (done_)
+            return {};
+        const uint64_t to = lastHigh_, from = to - std::min(step_ - 1, to - nextLow_);
+        done_ = from == nextLow_;
+        lastHigh_ = from - 1;
+        return stretch(from, to);
+    }
+    // Hands out no more: the other end failed.
+    void stop()
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+
+private:
+    static constexpr uint64_t kCount = 64; // stretches in all
+    std::pair<int64_t, int64_t> stretch(uint64_t from, uint64_t to) const
+    {
+        return {from == 0 ? INT64_MIN : int64_t(uint64_t(low_) + from), to == span_ ? INT64_MAX : int64_t(uint64_t(low_) + to)};
+    }
+
+    std::mutex mutex_;
+    const int64_t low_;
+    const uint64_t span_, step_;
+    // Offsets from `low_`: the first and the last that no end has taken.
+    uint64_t nextLow_ = 0, lastHigh_ = span_;
+    bool done_ = false;
+};
 } // namespace
 
 std::string_view ContactListing::cell(size_t row, int c) const
@@ -139,39 +194,58 @@ void ContactListing::readAll(const Database &db)
     // With room for the rows that Saves add later.
     reserve(size_t(rows) + 4096, size_t(bytes));
     if (rows < kSplitRows) {
-        readRange(db, INT64_MIN, INT64_MAX);
+        Statement list(db, kRangeSql);
+        readRange(list, INT64_MIN, INT64_MAX);
         return;
     }
-    // A large table is read in two halves at once, the upper one on a
-    // connection of its own; they join in row id order.
-    const auto middle = int64_t(uint64_t(low) + (uint64_t(high) - uint64_t(low)) / 2);
+    // A large table is read from both ends at once, the upper end on a
+    // connection of its own, a stretch of row ids at a time, until the two
+    // meet: where one core is slower or busy elsewhere, it reads less.
+    Stretches stretches(low, high);
     ContactListing upper;
+    std::vector<size_t> upperEnds; // the upper end's row count after each stretch
     std::exception_ptr upperFailed;
     std::thread reader([&] {
         try {
             upper.reserve(size_t(rows) / 2 + 1, size_t(bytes) / 2);
             const Database other(db.path(), Database::Mode::ReadOnly);
-            upper.readRange(other, middle + 1, INT64_MAX);
+            Statement list(other, kRangeSql);
+            while (const auto stretch = stretches.takeHigh()) {
+                upper.readRange(list, stretch->first, stretch->second);
+                upperEnds.push_back(upper.size());
+            }
         } catch (...) {
             upperFailed = std::current_exception();
+            stretches.stop();
         }
     });
     try {
-        readRange(db, INT64_MIN, middle);
+        Statement list(db, kRangeSql);
+        while (const auto stretch = stretches.takeLow())
+            readRange(list, stretch->first, stretch->second);
     } catch (...) {
+        stretches.stop();
         reader.join();
-        throw;
+        throw; // the rows read before it are those of the lower end
     }
     reader.join();
-    const auto offset = uint32_t(arena_.size());
-    if (arena_.size() + upper.arena_.size() > UINT32_MAX)
-        throw StoreError(-1, tooLarge());
-    arena_.insert(arena_.end(), upper.arena_.begin(), upper.arena_.end());
-    rowids_.insert(rowids_.end(), upper.rowids_.begin(), upper.rowids_.end());
-    for (uint32_t end : upper.ends_)
-        ends_.push_back(end + offset);
     if (upperFailed)
-        std::rethrow_exception(upperFailed);
+        std::rethrow_exception(upperFailed); // the rows read are the lower end's, all before it
+    // The upper end's stretches, last read first, join in row id order.
+    for (size_t k = upperEnds.size(); k-- > 0;) {
+        const size_t from = k == 0 ? 0 : upperEnds[k - 1], to = upperEnds[k];
+        if (from == to)
+            continue;
+        const uint32_t textFrom = from == 0 ? 0 : upper.ends_[from * kReadCells - 1];
+        const uint32_t textTo = upper.ends_[to * kReadCells - 1];
+        if (arena_.size() + (textTo - textFrom) > UINT32_MAX)
+            throw StoreError(-1, tooLarge());
+        const size_t base = arena_.size();
+        arena_.insert(arena_.end(), upper.arena_.begin() + textFrom, upper.arena_.begin() + textTo);
+        rowids_.insert(rowids_.end(), upper.rowids_.begin() + ptrdiff_t(from), upper.rowids_.begin() + ptrdiff_t(to));
+        for (size_t i = from * kReadCells; i < to * kReadCells; ++i)
+            ends_.push_back(uint32_t(base + (upper.ends_[i] - textFrom)));
+    }
 }
 
 void ContactListing::reserve(size_t rows, size_t textBytes)
@@ -181,9 +255,9 @@ void ContactListing::reserve(size_t rows, size_t textBytes)
     arena_.reserve(arena_.size() + textBytes);
 }
 
-void ContactListing::readRange(const Database &db, int64_t from, int64_t to)
+void ContactListing::readRange(Statement &list, int64_t from, int64_t to)
 {
-    Statement list(db, std::string(kListSql) + " where rowid between ?1 and ?2");
+    list.reset();
     list.bind(1, from);
     list.bind(2, to);
     std::string_view cells[kReadCells];

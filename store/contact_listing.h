@@ -51,7 +51,7 @@ public:
     // Appends every row of the contact table, in row id order. On a store
     // error the rows read before it stay and the error is thrown.
     void readAll(const Database &db);
-    // Tables from this size on are read by two threads.
+    // Tables from this size on are read by two threads, one from each end.
     static constexpr int64_t kSplitRows = 200'000;
     // Reads one row; false when no row has that id.
     static bool readOne(const Database &db, int64_t rowid, std::string (&cells)[kReadCells]);
@@ -59,7 +59,8 @@ public:
     static void views(const std::string (&cells)[kReadCells], std::string_view (&out)[kReadCells]);
 
 private:
-    void readRange(const Database &db, int64_t from, int64_t to);
+    // Appends the rows from row id `from` to `to` of the list statement.
+    void readRange(Statement &list, int64_t from, int64_t to);
     void reserve(size_t rows, size_t textBytes);
 
     BigVector<int64_t> rowids_;

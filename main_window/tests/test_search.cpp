@@ -171,6 +171,23 @@ private slots:
         QVERIFY(box.left() > f.cmdRefrsh->geometry().right());
     }
 
+    void theSearchedTextIsMadeOnceTheBoxHasTheFocus()
+    {
+        // A book nobody searches never pays for it; the clear button's icon
+        // is looked up at the first text typed, not in the start-up.
+        WindowFixture f;
+        addPeople(f.book);
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const size_t unsearched = f.w().listModel()->memoryUsed();
+        QVERIFY(!searchBox(f)->isClearButtonEnabled());
+        QTest::keyClick(f.City, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(f.w().listModel()->memoryUsed() > unsearched);
+        QVERIFY(!searchBox(f)->isClearButtonEnabled());
+        QTest::keyClicks(searchBox(f), "o");
+        QVERIFY(searchBox(f)->isClearButtonEnabled());
+    }
+
     void contactsSavedWhileTheSearchedTextIsMadeAreFound()
     {
         // The searched text is made in slices, from the search box's focus

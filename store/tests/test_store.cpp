@@ -542,8 +542,16 @@ private slots:
         QCOMPARE(schemaOf(file.path()), schema);
     }
 
+    void aLargeListingIsReadWholeAndInRowIdOrder_data()
+    {
+        QTest::addColumn<QString>("extremes"); // rows added at the far ends of the row ids
+        QTest::newRow("dense, then sparse") << QString();
+        QTest::newRow("also at both ends of the row ids")
+            << QString("(-9223372036854775808, 'LOWEST'), (9223372036854775807, 'HIGHEST'), (-5, 'MINUS FIVE')");
+    }
     void aLargeListingIsReadWholeAndInRowIdOrder()
     {
+        QFETCH(QString, extremes);
         TestBook file;
         {
             Database db(file.path().toStdString(), Database::Mode::ReadWrite);
@@ -551,20 +559,25 @@ private slots:
                     "insert into zendrel (rowid, fvq_zd_name, fvq_zd_City) "
                     "select i * (1 + (i > 200000) * 40), printf('P%06d', i), printf('C%d', i) from n");
             db.exec("delete from zendrel where rowid % 7 = 3");
+            if (!extremes.isEmpty())
+                db.exec(("insert into zendrel (rowid, fvq_zd_name) values " + extremes).toUtf8().constData());
         }
         Database db(file.path().toStdString(), Database::Mode::ReadOnly);
         ContactListing listing;
         listing.readAll(db);
         Statement count(db, "select count(*) from zendrel");
         count.step();
-        QVERIFY(count.integer(0) >= ContactListing::kSplitRows); // read by two threads
-        QCOMPARE(int64_t(listing.size()), count.integer(0));
-        for (size_t row = 1; row < listing.size(); ++row)
-            QVERIFY(listing.rowid(row - 1) < listing.rowid(row));
-        const size_t last = listing.size() - 1;
-        QCOMPARE(listing.text(last, 0), QString("P250000"));
-        QCOMPARE(listing.text(last, 6), QString("C250000"));
-        QCOMPARE(listing.rowid(last), int64_t(250000 * 41));
+        QVERIFY(count.integer(0) >= ContactListing::kSplitRows); // read from both ends at once
+        // Every row once, in row id order, with its own text.
+        Statement rows(db, "select rowid, fvq_zd_name, fvq_zd_City from zendrel order by rowid");
+        size_t row = 0;
+        for (; rows.step(); ++row) {
+            QVERIFY(row < listing.size());
+            QCOMPARE(listing.rowid(row), rows.integer(0));
+            QCOMPARE(listing.cell(row, 0), rows.text(1));
+            QCOMPARE(listing.cell(row, 6), rows.text(2));
+        }
+        QCOMPARE(listing.size(), row);
     }
 
     void listingOrdersNamesAsPeopleRead()
