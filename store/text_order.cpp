@@ -92,6 +92,69 @@ void onTwoCores(const Work &work)
         std::rethrow_exception(failed);
 }
 
+// The distinct texts met, numbered in the order they came in. The first
+// few megabytes of them are copied into blocks of the set's own: where texts
+// repeat, a lookup then compares with text that stays in the cache, not with
+// text anywhere in the rows. The table grows with the texts, and so stays
+// in the cache too where they repeat; each text's hash is kept to grow it
+// and to pass over other texts without comparing them.
+class TextSet {
+public:
+    // The text's number, and whether this call brought it in.
+    std::pair<uint32_t, bool> add(std::string_view t)
+    {
+        const size_t h = std::hash<std::string_view>()(t);
+        size_t p = h & (table_.size() - 1);
+        for (; table_[p] != kEmpty; p = (p + 1) & (table_.size() - 1))
+            if (hashes_[table_[p]] == h && texts_[table_[p]] == t)
+                return {table_[p], false};
+        const auto d = uint32_t(texts_.size());
+        table_[p] = d;
+        texts_.push_back(copy(t));
+        hashes_.push_back(h);
+        if (texts_.size() * 2 > table_.size())
+            grow();
+        return {d, true};
+    }
+    // Every text, in the order they came in, taken out of the set; the
+    // copies they view stay while the set does.
+    BigVector<std::string_view> take() { return std::move(texts_); }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    static constexpr size_t kBlock = size_t(1) << 20, kCopied = 4 * kBlock;
+
+    std::string_view copy(std::string_view t)
+    {
+        if (blocks_.empty() || used_ + t.size() > blocks_.size() * kBlock) {
+            if (blocks_.size() * kBlock >= kCopied || t.size() > kBlock)
+                return t;
+            blocks_.push_back(std::make_unique<char[]>(kBlock));
+            used_ = (blocks_.size() - 1) * kBlock;
+        }
+        char *at = blocks_.back().get() + (used_ - (blocks_.size() - 1) * kBlock);
+        std::copy(t.begin(), t.end(), at);
+        used_ += t.size();
+        return {at, t.size()};
+    }
+    void grow()
+    {
+        table_.assign(table_.size() * 4, kEmpty);
+        for (uint32_t d = 0; d < hashes_.size(); ++d) {
+            size_t p = hashes_[d] & (table_.size() - 1);
+            while (table_[p] != kEmpty)
+                p = (p + 1) & (table_.size() - 1);
+            table_[p] = d;
+        }
+    }
+
+    BigVector<uint32_t> table_ = BigVector<uint32_t>(4096, kEmpty);
+    BigVector<std::string_view> texts_;
+    BigVector<size_t> hashes_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0; // bytes of the blocks taken, the last block's unused end counted as taken
+};
+
 } // namespace
 
 void TextOrder::CloseCollator::operator()(UCollator *c) const { ucol_close(c); }
@@ -191,6 +254,7 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
     // Marks the row that brought each text in, where texts are looked up;
     // empty where every row counts as a text of its own.
     std::vector<bool> bringsText;
+    TextSet seen; // holds copies of the distinct texts until the rows are in order
     if (plainAndMostlyDistinct(rows, text)) {
         distinct.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -198,26 +262,13 @@ void TextOrder::sort(std::span<uint32_t> rows, const std::function<std::string_v
             idOf[i] = uint32_t(i);
         }
     } else {
-        // Open addressing: no allocation per text.
-        constexpr uint32_t kEmpty = UINT32_MAX;
-        const size_t capacity = std::bit_ceil(rows.size() * 2 + 16);
-        BigVector<uint32_t> table(capacity, kEmpty);
         bringsText.resize(rows.size());
-        const std::hash<std::string_view> hash;
         for (size_t i = 0; i < rows.size(); ++i) {
-            const std::string_view t = text(rows[i]);
-            for (size_t p = hash(t) & (capacity - 1);; p = (p + 1) & (capacity - 1)) {
-                if (table[p] == kEmpty) {
-                    table[p] = uint32_t(distinct.size());
-                    distinct.push_back(t);
-                    bringsText[i] = true;
-                } else if (distinct[table[p]] != t) {
-                    continue;
-                }
-                idOf[i] = table[p];
-                break;
-            }
+            const auto [d, brought] = seen.add(text(rows[i]));
+            idOf[i] = d;
+            bringsText[i] = brought;
         }
+        distinct = seen.take();
     }
     const BigVector<uint32_t> rankOf = rank(distinct);
     const uint32_t ranks = distinct.empty() ? 0 : *std::max_element(rankOf.begin(), rankOf.end()) + 1;

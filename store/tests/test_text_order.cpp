@@ -87,6 +87,8 @@ private slots:
             if (int(pick.bounded(100)) < otherPercent)
                 t += otherParts[int(pick.bounded(otherParts.size()))];
             t += QString::number(pick.bounded(1000));
+            if (i == 0 || pick.bounded(50) == 0)
+                t.clear(); // a contact without this field, the first one too
             texts.push_back(t.toStdString());
         }
         std::vector<uint32_t> rows(texts.size());
