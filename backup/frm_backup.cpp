@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -139,10 +140,10 @@ void frm_backup::cmd_restore_Click()
         return;
     try {
         // An Access file's contacts are first converted into a new book.
-        QTemporaryDir scratch;
+        std::optional<QTemporaryDir> scratch;
         QString source = txt_restore->text();
         if (jet::isAccessFile(source)) {
-            source = scratch.filePath(QStringLiteral("converted.mdb"));
+            source = scratch.emplace().filePath(QStringLiteral("converted.mdb"));
             jet::convertToBook(txt_restore->text(), source);
         }
         store::restoreDatabase(store_.cn().database(), source);

@@ -6,6 +6,7 @@
 
 #include "bench/on_screen.h"
 #include "main_window/frm_appointment.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("Zendrel"));
     app.setDesktopFileName(QStringLiteral("example.zendrel.Zendrel"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ui::installTranslations(); // looked for as the program looks, and found none in English
     frm_appointment w(QString::fromLocal8Bit(argv[1]));
     if (!w.load())
         return 1;

@@ -425,11 +425,6 @@ Imported readVCards(QByteArrayView data, Extras extras)
     const Bytes text(bytes.data(), size_t(bytes.size()));
     LineReader lines(text);
     Imported read;
-    // Room for as many contacts as cards begin, so the list is never moved.
-    size_t cards = 0;
-    for (size_t at = 0; (at = text.find("BEGIN:VCARD", at)) != Bytes::npos; at += 11)
-        ++cards;
-    read.contacts.reserve(cards);
     std::optional<CardReader> card;
     int cardLine = 0;
     bool damaged = false, inBinary = false;

@@ -65,6 +65,8 @@ public:
     // The entries that hold each distinct name once, told apart byte for
     // byte, in name order: as the last fill found them, for the name choices.
     const store::BigVector<uint32_t> &distinctNames() const { return distinctNames_; }
+    // The order the names were put in.
+    const store::TextOrder &textOrder() const { return order_; }
     std::string_view name(uint32_t entry) const { return listing_.cell(entry, 0); }
     // Bytes held by the rows, for measuring.
     size_t memoryUsed() const;

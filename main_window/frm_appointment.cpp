@@ -321,12 +321,10 @@ void frm_appointment::createKeys()
 
 void frm_appointment::sortList(int column)
 {
-    const QModelIndexList rows = LV_Appoint->selectionModel()->selectedRows();
-    const int64_t selected = rows.isEmpty() ? 0 : list_->rowid(rows.first().row());
+    // The selection follows its row through the sort (the model moves its
+    // persistent indexes); the view keeps it in sight.
     list_->sortByColumn(column);
-    for (int r = 0; selected && r < list_->rowCount(); ++r)
-        if (list_->rowid(r) == selected)
-            LV_Appoint->setCurrentIndex(list_->index(r, 0));
+    LV_Appoint->scrollTo(LV_Appoint->currentIndex());
 }
 
 void frm_appointment::resizeEvent(QResizeEvent *event)

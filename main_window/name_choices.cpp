@@ -40,12 +40,7 @@ std::string_view NameChoices::text(uint32_t choice) const
     return choice & kAdded ? std::string_view(added_[choice & ~kAdded]) : list_->name(choice);
 }
 
-const store::TextOrder &NameChoices::order() const
-{
-    if (!order_)
-        order_.emplace();
-    return *order_;
-}
+const store::TextOrder &NameChoices::order() const { return list_->textOrder(); }
 
 std::pair<size_t, bool> NameChoices::find(std::string_view name) const
 {

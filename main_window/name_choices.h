@@ -10,7 +10,6 @@
 #include <QAbstractListModel>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +34,7 @@ private:
     std::string_view text(uint32_t choice) const;
     // Where this name stands among the choices, and whether it is one of them.
     std::pair<size_t, bool> find(std::string_view name) const;
-    // Made at the first change of a name, not while the window starts.
+    // The list's own: the order the choices were put in.
     const store::TextOrder &order() const;
 
     static constexpr uint32_t kAdded = 0x80000000; // a name saved since the fill, in added_
@@ -43,5 +42,4 @@ private:
     std::vector<std::string> added_;
     const ContactListModel *list_ = nullptr;
     store::ContactBook *book_ = nullptr;
-    mutable std::optional<store::TextOrder> order_;
 };

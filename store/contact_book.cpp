@@ -250,10 +250,7 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
     if (earlier) {
-        Contact stored = entry;
-        for (auto &value : stored.values)
-            value = value.value_or(QString()); // an empty box is stored as empty text
-        stored[Field::name] = saved.name;
+        const Contact stored = asStored(entry); // an empty box is stored as empty text
         // Only what changed is written: a value the entry did not touch keeps
         // its stored bytes, however long, and even if they are not UTF-8.
         std::string sql;

@@ -5,7 +5,6 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>

@@ -126,7 +126,8 @@ public:
                     removed << card.href;
         total_ = int(wanted.size()) + localSteps();
 
-        for (auto it = hashes_.cbegin(); it != hashes_.cend(); ++it)
+        // Contacts never synced, by name, for the cards fetched to pair with.
+        for (auto it = hashes_.cbegin(); !wanted.isEmpty() && it != hashes_.cend(); ++it)
             if (!hrefOf_.contains(it.key()))
                 unpaired_.insert(store::nameKey(contact(it.key()).text(Field::name)), it.key());
         for (qsizetype from = 0; from < wanted.size(); from += CardDavClient::kBatch) {

@@ -1,4 +1,5 @@
 #include "interop/csv.h"
+#include "interop/text_decoding.h"
 #include "fixtures.h"
 
 #include <QFile>
@@ -10,6 +11,26 @@ using store::Field;
 class TestCsv : public QObject {
     Q_OBJECT
 private slots:
+    // What is taken as UTF-8 before a file's text is decoded.
+    void utf8IsWellFormedUnicodeOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ASCII") << QByteArray("Anna, Oslo") << true;
+        QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << true;
+        QTest::newRow("Latin-1") << QByteArray("\xE9lodie") << false;
+        QTest::newRow("overlong") << QByteArray("\xC0\x80") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("cut short") << QByteArray("\xE2\x82") << false;
+    }
+    void utf8IsWellFormedUnicodeOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        QCOMPARE(interop::isUtf8(bytes), utf8);
+    }
+
     void readsCases_data();
     void readsCases();
     void changedMappingIsApplied();
