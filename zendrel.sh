@@ -14,9 +14,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev mdbtools-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin)
+packages=(cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev mdbtools-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin libxcb-damage0-dev)
 test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib)
-bench_packages=(sqlite3 abook xvfb radicale vdirsyncer)
+bench_packages=(sqlite3 abook xvfb radicale vdirsyncer locales)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
 # What needs root is run through sudo by anyone else.
@@ -40,6 +40,14 @@ private_runtime_folder() {
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# The start-up figures run the program in C.UTF-8 and in a named locale,
+# which a fresh machine does not have.
+named_locale() {
+    locale -a | grep -qx 'en_US.utf8' && return 0
+    as_root sed -i 's/^# *\(en_US.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    as_root locale-gen
 }
 
 # A compiler cache, where one is installed, makes rebuilds of unchanged files quick.
@@ -113,6 +121,7 @@ reliability)
     ;;
 bench)
     install_missing "${packages[@]}" "${bench_packages[@]}"
+    named_locale
     build
     private_runtime_folder
     shift

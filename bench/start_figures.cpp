@@ -1,9 +1,12 @@
 #include "bench/start_figures.h"
 
+#include "bench/measuring_sticks.h"
 #include "store/appointments_class.h"
+#include "store/sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include <array>
@@ -12,12 +15,16 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <poll.h>
+#include <set>
 #include <pty.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 extern char **environ;
 
@@ -168,6 +175,133 @@ double abookFirstScreen(const std::string &file, int64_t contacts, const std::st
     return took;
 }
 
+// Watches an X screen for new top-level windows and tells when the first of
+// them is drawn: the X server's DAMAGE extension reports the first drawing
+// into a window, which for a Qt window is its whole first paint, done once
+// the window is mapped and exposed.
+class ScreenWatch {
+public:
+    explicit ScreenWatch(const std::string &display) : connection_(xcb_connect(display.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(connection_))
+            throw std::runtime_error("No connection to the X server on " + display + '.');
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            throw std::runtime_error("The X server on " + display + " has no DAMAGE extension.");
+        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        roundTrip();
+    }
+    ~ScreenWatch() { xcb_disconnect(connection_); }
+    ScreenWatch(const ScreenWatch &) = delete;
+    ScreenWatch &operator=(const ScreenWatch &) = delete;
+
+    // Waits until a window that `pid` made is first drawn; false when the
+    // process ended first or a minute passed.
+    bool waitUntilDrawn(pid_t pid)
+    {
+        std::vector<xcb_damage_damage_t> damages;
+        bool drawn = false;
+        const auto start = Clock::now();
+        while (!drawn && since(start) < 60) {
+            xcb_generic_event_t *event = xcb_poll_for_event(connection_);
+            if (!event) {
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    break;
+                pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
+                ::poll(&wait, 1, 50);
+                continue;
+            }
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                // Pop-ups and tool tips pass over the window manager; a main window does not.
+                if (created->parent == root_ && !created->override_redirect) {
+                    damages.push_back(xcb_generate_id(connection_));
+                    xcb_damage_create(connection_, damages.back(), created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(connection_);
+                }
+            } else if (type == damageEvent_) {
+                drawn = true;
+            }
+            free(event);
+        }
+        for (xcb_damage_damage_t damage : damages)
+            xcb_damage_destroy(connection_, damage);
+        return drawn;
+    }
+
+    // Forgets what the last process's windows sent.
+    void drain()
+    {
+        roundTrip();
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection_))
+            free(event);
+    }
+
+private:
+    void roundTrip() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+    xcb_connection_t *connection_;
+    xcb_window_t root_ = 0;
+    uint8_t damageEvent_ = 0;
+};
+
+// What a process showed: how long its window took to be drawn, and what it
+// held then.
+struct Shown {
+    double seconds = 0;
+    int64_t residentBytes = 0;
+    int64_t libraries = 0;
+};
+
+// The resident memory and the shared libraries mapped into process `pid`.
+void readProcess(pid_t pid, Shown &shown)
+{
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream status(folder + "/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            status >> shown.residentBytes;
+            shown.residentBytes *= 1024;
+        }
+    std::ifstream maps(folder + "/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(maps, line);)
+        if (const size_t path = line.find('/'); path != std::string::npos && line.find(".so", path) != std::string::npos)
+            libraries.insert(line.substr(path));
+    shown.libraries = int64_t(libraries.size());
+}
+
+// Starts `program` and times it until its window is drawn on the watched
+// screen; then reads what it holds and kills it (a program that stays
+// open, like Zendrel, would otherwise be waited on for ever).
+Shown timeUntilDrawn(ScreenWatch &watch, const std::string &program, std::vector<std::string> arguments,
+                     const Environment &changes)
+{
+    auto args = argv(program, arguments);
+    ChangedEnvironment environment(changes);
+    Shown shown;
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environment.get()) != 0)
+        throw std::runtime_error(program + " could not be started.");
+    const bool drawn = watch.waitUntilDrawn(pid);
+    shown.seconds = since(start);
+    readProcess(pid, shown);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    watch.drain();
+    if (!drawn)
+        throw std::runtime_error(program + " showed no window.");
+    return shown;
+}
+
 } // namespace
 
 double processSeconds(const std::string &program, const std::vector<std::string> &arguments, const Environment &changes)
@@ -184,47 +318,101 @@ double processSeconds(const std::string &program, const std::vector<std::string>
     return since(start);
 }
 
-void measureStartUp(const QString &scratch, int64_t contacts, int runs, uint64_t seed, NameKind kind)
+void measureStartUp(const QString &scratch, const std::vector<int64_t> &sizes, int runs, uint64_t seed, NameKind kind)
 {
-    const QString empty = QDir(scratch).filePath(QStringLiteral("start-empty"));
-    const QString full = QDir(scratch).filePath(QStringLiteral("start-%1").arg(contacts));
-    QDir().mkpath(empty);
-    QDir().mkpath(full);
-    auto bookIn = [](const QString &folder) { return QDir(folder).filePath(store::kDatabaseFileName).toStdString(); };
-    makeSyntheticBook(bookIn(empty), 0, seed, kind);
-    makeSyntheticBook(bookIn(full), contacts, seed, kind);
-    const std::string abookFile = QDir(scratch).filePath(QStringLiteral("abook-%1").arg(contacts)).toStdString();
-    writeAbookFile(abookFile, contacts, seed, kind);
-
     const VirtualScreen screen;
-    const Environment x = {{"DISPLAY", screen.display()}, {"QT_QPA_PLATFORM", "xcb"}};
-    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    const std::string zendrel = folder + "/zendrel_start", emptyWindow = folder + "/empty_window";
-    const std::string many = QLocale(QLocale::English).toString(qlonglong(contacts)).toStdString();
-    const std::string qtLabel = "an empty Qt window", emptyLabel = "Zendrel, empty book",
-                      zendrelLabel = "Zendrel, " + many + " contacts", abookLabel = "abook's first screen, " + many + " contacts";
-
-    Figures figures(contacts);
-    using Case = std::function<void()>;
-    const std::vector<Case> cases = {
-        [&] { figures.add("spawn and wait alone (/bin/true)", Unit::Seconds, processSeconds("/bin/true", {})); },
-        [&] { figures.add(qtLabel, Unit::Seconds, processSeconds(emptyWindow, {}, x)); },
-        [&] { figures.add(emptyLabel, Unit::Seconds, processSeconds(zendrel, {empty.toStdString()}, x), qtLabel); },
-        [&] { figures.add(zendrelLabel, Unit::Seconds, processSeconds(zendrel, {full.toStdString()}, x), abookLabel); },
-        [&] { figures.add(abookLabel, Unit::Seconds, abookFirstScreen(abookFile, contacts, scratch.toStdString())); },
+    ScreenWatch watch(screen.display());
+    const std::string built = QCoreApplication::applicationDirPath().toStdString();
+    const std::string emptyWindow = built + "/empty_window";
+    // The locale a fresh machine has, and a named one.
+    const std::array<std::string, 2> locales = {"C.UTF-8", "en_US.UTF-8"};
+    auto environment = [&](const std::string &locale) {
+        return Environment{{"DISPLAY", screen.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"LANG", locale},
+                           {"LC_ALL", locale},            {"LANGUAGE", locale}};
     };
-    // Each case first, last and in between in turn, so that none always
-    // runs after the same one.
-    for (int run = 0; run < runs; ++run)
-        for (size_t i = 0; i < cases.size(); ++i)
-            cases[(size_t(run) + i) % cases.size()]();
-    std::ifstream loadavg("/proc/loadavg");
-    std::string load[3];
-    loadavg >> load[0] >> load[1] >> load[2];
-    std::printf("# start to the window on the X screen (Xvfb %s), %d runs, medians; load average %s %s %s\n",
-                screen.display().c_str(), runs, load[0].c_str(), load[1].c_str(), load[2].c_str());
-    Figures::printHeading(stdout);
-    figures.print(stdout);
+    std::map<std::string, double> emptyBookResident; // by locale, from the empty book's table
+
+    std::vector<int64_t> books = {0};
+    books.insert(books.end(), sizes.begin(), sizes.end());
+    for (const int64_t contacts : books) {
+        // The real program in a program folder of its own, the book beside it.
+        const QString folder = QDir(scratch).filePath(QStringLiteral("program-%1").arg(contacts));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const std::string book = QDir(folder).filePath(store::kDatabaseFileName).toStdString();
+        const std::string zendrel = QDir(folder).filePath(QStringLiteral("zendrel")).toStdString();
+        if (!QFile::copy(QString::fromStdString(built + "/zendrel"), QString::fromStdString(zendrel)))
+            throw std::runtime_error("The program could not be copied to " + folder.toStdString() + '.');
+        makeSyntheticBook(book, contacts, seed, kind);
+        // abook reads its whole file into memory first; a million contacts are beyond what it is made for.
+        const bool withAbook = contacts > 0 && contacts <= 100'000;
+        const std::string abookFile = QDir(scratch).filePath(QStringLiteral("abook-%1").arg(contacts)).toStdString();
+        if (withAbook)
+            writeAbookFile(abookFile, contacts, seed, kind);
+
+        const std::string sqliteLabel = "SQLite's read of the listed columns", abookLabel = "abook's first screen";
+        Figures figures(contacts);
+        std::map<std::string, double> emptyWindowSeconds;
+        double sqliteSeconds = 0;
+        using Case = std::function<void()>;
+        std::vector<Case> cases;
+        cases.push_back([&] {
+            sqliteSeconds = seconds([&] {
+                const store::Database db(book, store::Database::Mode::ReadOnly);
+                stepListedColumns(db);
+            });
+            figures.add(sqliteLabel, Unit::Seconds, sqliteSeconds);
+        });
+        for (const std::string &locale : locales) {
+            const std::string qtLabel = "an empty Qt window, " + locale;
+            const std::string zendrelLabel = "Zendrel, " + locale;
+            cases.push_back([&, locale, qtLabel] {
+                const Shown shown = timeUntilDrawn(watch, emptyWindow, {"--stay"}, environment(locale));
+                emptyWindowSeconds[locale] = shown.seconds;
+                figures.add(qtLabel, Unit::Seconds, shown.seconds);
+                figures.add(qtLabel + ": shared libraries", Unit::Count, double(shown.libraries));
+            });
+            cases.push_back([&, locale, qtLabel, zendrelLabel] {
+                const Shown shown = timeUntilDrawn(watch, zendrel, {}, environment(locale));
+                figures.add(zendrelLabel + ": shared libraries", Unit::Count, double(shown.libraries));
+                if (contacts == 0) {
+                    figures.add(zendrelLabel, Unit::Seconds, shown.seconds, qtLabel);
+                    emptyBookResident[locale] = double(shown.residentBytes);
+                    return;
+                }
+                figures.add(zendrelLabel, Unit::Seconds, shown.seconds, "SQLite's read + " + qtLabel);
+                figures.add(zendrelLabel + ": resident memory beyond the empty book's", Unit::BytesPerContact,
+                            (double(shown.residentBytes) - emptyBookResident[locale]) / double(contacts));
+                if (withAbook)
+                    figures.add(zendrelLabel + ", beside abook", Unit::Seconds, shown.seconds, abookLabel);
+            });
+        }
+        if (withAbook)
+            cases.push_back([&] {
+                figures.add(abookLabel, Unit::Seconds, abookFirstScreen(abookFile, contacts, scratch.toStdString()));
+            });
+        // Each case first, last and in between in turn, so that none always
+        // runs after the same one; the sums of a run once all its cases ran.
+        for (int run = 0; run < runs; ++run) {
+            for (size_t i = 0; i < cases.size(); ++i)
+                cases[(size_t(run) + i) % cases.size()]();
+            if (contacts > 0)
+                for (const std::string &locale : locales)
+                    figures.add("SQLite's read + an empty Qt window, " + locale, Unit::Seconds,
+                                sqliteSeconds + emptyWindowSeconds[locale]);
+        }
+        std::ifstream loadavg("/proc/loadavg");
+        std::string load[3];
+        loadavg >> load[0] >> load[1] >> load[2];
+        std::printf("# %s names: start to the window drawn on the X screen (Xvfb %s), %d runs, medians; "
+                    "load average %s %s %s\n",
+                    kind == NameKind::Real ? "real" : "repeated", screen.display().c_str(), runs, load[0].c_str(),
+                    load[1].c_str(), load[2].c_str());
+        Figures::printHeading(stdout);
+        figures.print(stdout);
+        QDir(folder).removeRecursively();
+        QFile::remove(QString::fromStdString(abookFile));
+    }
 }
 
 } // namespace bench

@@ -3,10 +3,11 @@
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
 //                 [--only exchange|sync]
-//   zendrel_bench --start-up [--sizes 100000] [--runs 5] [--seed 6] [--books repeated]
+//   zendrel_bench --start-up [--sizes 10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
 //
 // With --start-up it measures only the start of whole processes until their
-// window is on the screen of an X server of its own (bench/start_figures.h).
+// window is drawn on the screen of an X server of its own, the real program
+// among them (bench/start_figures.h).
 
 #include "bench/exchange_figures.h"
 #include "bench/figures.h"
@@ -81,7 +82,7 @@ struct Options {
 Options parse(const QStringList &arguments)
 {
     Options options;
-    bool sized = false, booked = false;
+    bool sized = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString option = arguments[i];
         if (option == "--help" || option == "-h")
@@ -108,7 +109,6 @@ Options parse(const QStringList &arguments)
             if (!ok || options.runs < 1)
                 usage("--runs takes a whole number, at least 1.");
         } else if (option == "--books") {
-            booked = true;
             options.books.clear();
             for (const QString &book : value.split(','))
                 if (book == "repeated" || book == "real")
@@ -128,11 +128,9 @@ Options parse(const QStringList &arguments)
             usage("Unknown option.");
         }
     }
-    // The start-up set is of one large book unless told otherwise.
+    // The start-up set has an empty book of its own besides the sizes.
     if (options.startUp && !sized)
-        options.sizes = {100'000};
-    if (options.startUp && !booked)
-        options.books = {bench::NameKind::Repeated};
+        options.sizes = {10'000, 100'000, 1'000'000};
     return options;
 }
 
@@ -366,11 +364,12 @@ int main(int argc, char **argv)
     if (!options.startUp)
         std::printf("# floor: rowid and the 7 listed columns stepped through the SQLite C API, nothing copied\n");
     try {
-        for (int64_t contacts : options.sizes)
+        if (options.startUp)
             for (bench::NameKind kind : options.books)
-                if (options.startUp)
-                    bench::measureStartUp(scratch.path(), contacts, options.runs, options.seed, kind);
-                else
+                bench::measureStartUp(scratch.path(), options.sizes, options.runs, options.seed, kind);
+        else
+            for (int64_t contacts : options.sizes)
+                for (bench::NameKind kind : options.books)
                     measureSize(scratch.path(), contacts, kind, options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "The benchmark stopped: %s\n", e.what());

@@ -154,13 +154,23 @@ private:
     size_t used_ = 0; // bytes of the blocks taken, the last block's unused end counted as taken
 };
 
+// The C and POSIX locales name no language, and a collator of their own
+// orders by code point ("Zoe" before "Ángel") on the slow path. They get
+// Unicode's default collation order instead, which English uses unchanged:
+// what people read, on the fast paths.
+QLocale orderLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
 } // namespace
 
 void TextOrder::CloseCollator::operator()(UCollator *c) const { ucol_close(c); }
 
 TextOrder::~TextOrder() = default;
 
-TextOrder::TextOrder() : collator_(QLocale())
+TextOrder::TextOrder() : collator_(orderLocale())
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
 

@@ -48,6 +48,21 @@ private slots:
         QVERIFY(czech.compare("chata", "hrad") > 0);
     }
 
+    // The C locales (a fresh machine's only ones) order as people read, on
+    // the same fast paths as a named language.
+    void theCLocaleOrdersAsPeopleRead()
+    {
+        QLocale::setDefault(QLocale::c());
+        const TextOrder c;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(c.usesAsciiTable());
+        QVERIFY(c.usesSortKeys());
+        const std::vector<std::string> texts = {"zoe", "Ángel", "bob", "élodie", "adam", "Ольга", "Frank"};
+        std::vector<uint32_t> rows = {0, 1, 2, 3, 4, 5, 6};
+        c.sort(rows, [&](uint32_t r) { return std::string_view(texts[r]); });
+        QCOMPARE(rows, (std::vector<uint32_t>{4, 1, 2, 3, 6, 0, 5}));
+    }
+
     void sortIsStableAndGroupsEqualTexts()
     {
         const std::vector<std::string> texts = {"bob", "Ángel", "BOB", "adam", "élodie", "Bob", "", "zoe"};
