@@ -1,7 +1,9 @@
 // Any bytes as the address book beside the program: start-up opens it or
-// refuses it with a reason, and an opened book lists its contacts, its
-// names and a contact without crashing, hanging or leaking.
+// refuses it with a reason, and an opened book is listed, sorted, searched
+// and offered as name choices as the window does it, and a contact found by
+// its name, without crashing, hanging or leaking.
 #include "fuzz/input_file.h"
+#include "fuzz/live_reads.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 
@@ -24,15 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     try {
+        readAsTheWindowDoes(book.cn().database());
         store::ContactBook contacts(book.cn().database());
-        store::ContactListing rows;
-        contacts.readListing(rows);
-        QStringList names;
-        store::ContactBook::readNames(book.cn().database(), names);
-        if (rows.size() > 0)
-            contacts.find(rows.rowid(0));
-        if (!names.isEmpty())
-            contacts.findByName(names.first());
+        contacts.findByName(QStringLiteral("Anna Schmidt"));
     } catch (const store::StoreError &) {
         // A damaged file says so; that is an answer too.
     }

@@ -1,7 +1,9 @@
 // Any bytes as a restore source: the check accepts or refuses them with a
-// reason, and what it accepts restores into an open book that then lists its
-// contacts and names, without crashing, hanging or leaking.
+// reason, and what it accepts restores into an open book that the window
+// then lists, sorts, searches and offers as name choices, without crashing,
+// hanging or leaking.
 #include "fuzz/input_file.h"
+#include "fuzz/live_reads.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 #include "store/create_database.h"
@@ -47,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         store::Database &db = live->cn().database();
         store::restoreDatabase(db, source);
-        store::ContactBook contacts(db);
-        store::ContactListing rows;
-        contacts.readListing(rows);
-        QStringList names;
-        store::ContactBook::readNames(db, names);
+        readAsTheWindowDoes(db);
     } catch (const store::StoreError &) {
         // Refused while restoring, or unreadable after: an answer either way.
     }
