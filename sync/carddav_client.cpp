@@ -172,11 +172,12 @@ bool isAddressBook(const Response &r) { return r.types.contains(QLatin1String("a
 
 CardDavClient::CardDavClient(const Account &account) : account_(account)
 {
+    account_.server = account.server.adjusted(QUrl::RemoveUserInfo);
     network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QObject::connect(&network_, &QNetworkAccessManager::authenticationRequired,
                      [this](QNetworkReply *reply, QAuthenticator *auth) {
                          // A second ask for the same request: the server refused what it was given.
-                         if (reply->property("zendrelAsked").toBool())
+                         if (reply->property("zendrelAsked").toBool() || !onServer(reply->url()))
                              return;
                          reply->setProperty("zendrelAsked", true);
                          auth->setUser(account_.user);
@@ -188,6 +189,9 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
                                          const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     for (int hop = 0;; ++hop) {
+        if (!onServer(url))
+            throw SyncError(QStringLiteral("The address %1 is not on the server %2; nothing was sent there.")
+                                .arg(url.toDisplayString(QUrl::RemoveUserInfo), account_.server.host()));
         QNetworkRequest request(url);
         request.setTransferTimeout(kTimeoutMs);
         for (const auto &[name, value] : headers)
@@ -230,7 +234,7 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
         if (r.status < 300 || r.status >= 400 || r.status == 304)
             return r;
         const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-        if (!sameServer(url, next))
+        if (!onServer(next))
             throw SyncError(QStringLiteral("The server at %1 sent the request to another server (%2); it was not followed.")
                                 .arg(url.host(), next.toDisplayString(QUrl::RemoveUserInfo)));
         if (hop == kRedirects || next == url)
@@ -242,6 +246,32 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
 CardDavClient::Reply CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &body)
 {
     return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}});
+}
+
+bool CardDavClient::onServer(const QUrl &url) const { return sameServer(url, account_.server); }
+
+std::optional<QString> CardDavClient::cardPath(const QUrl &collection, const QString &href) const
+{
+    const QUrl url = collection.resolved(QUrl::fromEncoded(href.toUtf8()));
+    const QString folder = asFolder(collection).path(QUrl::FullyEncoded), path = url.path(QUrl::FullyEncoded);
+    if (!onServer(collection) || !onServer(url) || url.hasQuery() || url.hasFragment() || !path.startsWith(folder))
+        return std::nullopt;
+    const QString name = QUrl::fromPercentEncoding(path.mid(folder.size()).toUtf8());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
+        name.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    return path;
+}
+
+QUrl CardDavClient::cardUrl(const QUrl &collection, const QString &href) const
+{
+    const std::optional<QString> path = cardPath(collection, href);
+    if (!path)
+        throw SyncError(QStringLiteral("The card %1 lies outside the address book %2; nothing was sent there.")
+                            .arg(href, collection.toDisplayString(QUrl::RemoveUserInfo)));
+    QUrl url = collection;
+    url.setPath(*path, QUrl::TolerantMode);
+    return url;
 }
 
 QString CardDavClient::failure(const Reply &reply, const QString &what) const
@@ -261,6 +291,8 @@ std::vector<AddressBook> CardDavClient::discover()
                                    QStringLiteral("C:addressbook-home-set"), QStringLiteral("D:displayname")});
     // What one PROPFIND says of the address itself.
     auto ask = [&](const QUrl &url, Response &about) {
+        if (!onServer(url))
+            return false;
         const Reply reply = propfind(url, 0, askPrincipal);
         const Multistatus answer = parse(reply.body);
         if (reply.status != 207 || !answer.valid || answer.responses.empty())
@@ -294,11 +326,14 @@ std::vector<AddressBook> CardDavClient::discover()
         requestBody("D:propfind", {QStringLiteral("D:resourcetype"), QStringLiteral("D:displayname")});
     for (const QString &home : homes) {
         const QUrl homeUrl = at.resolved(QUrl::fromEncoded(home.toUtf8()));
+        if (!onServer(homeUrl))
+            continue;
         const Reply reply = propfind(homeUrl, 1, askBooks);
-        for (const Response &r : parse(reply.body).responses)
-            if (reply.status == 207 && isAddressBook(r))
-                books.push_back({asFolder(homeUrl.resolved(QUrl::fromEncoded(r.href.toUtf8()))),
-                                 r.text.value(QStringLiteral("displayname"))});
+        for (const Response &r : parse(reply.body).responses) {
+            const QUrl book = asFolder(homeUrl.resolved(QUrl::fromEncoded(r.href.toUtf8())));
+            if (reply.status == 207 && isAddressBook(r) && onServer(book))
+                books.push_back({book, r.text.value(QStringLiteral("displayname"))});
+        }
     }
     if (books.empty())
         throw SyncError(notCardDav);
@@ -308,7 +343,6 @@ std::vector<AddressBook> CardDavClient::discover()
 Listing CardDavClient::list(const QUrl &collection, const QString &token)
 {
     const QString self = collection.path(QUrl::FullyEncoded);
-    auto isSelf = [&](const QString &href) { return asFolder(collection.resolved(QUrl::fromEncoded(href.toUtf8()))) == collection; };
     Listing listing;
     const QByteArray askChanges = requestBody("D:sync-collection", {QStringLiteral("D:getetag")}, [&](QXmlStreamWriter &xml) {
         xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-token"), token);
@@ -317,13 +351,15 @@ Listing CardDavClient::list(const QUrl &collection, const QString &token)
     const Reply changes = send("REPORT", collection, askChanges, {{"Depth", "0"}});
     const Multistatus answer = parse(changes.body);
     if (changes.status == 207 && answer.valid && !answer.syncToken.isEmpty()) {
+        // The address book itself, and whatever lies outside it, are no cards of it.
         for (const Response &r : answer.responses) {
-            if (isSelf(r.href))
+            const std::optional<QString> path = cardPath(collection, r.href);
+            if (!path)
                 continue;
             if (r.gone)
-                listing.removed << r.href;
+                listing.removed << *path;
             else
-                listing.cards.push_back({r.href, r.text.value(QStringLiteral("getetag"))});
+                listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
         }
         listing.token = answer.syncToken;
         listing.full = token.isEmpty();
@@ -335,8 +371,8 @@ Listing CardDavClient::list(const QUrl &collection, const QString &token)
     if (all.status != 207 || !every.valid)
         throw SyncError(failure(all, QStringLiteral("list the address book %1").arg(self)));
     for (const Response &r : every.responses)
-        if (!isSelf(r.href) && r.types.isEmpty())
-            listing.cards.push_back({r.href, r.text.value(QStringLiteral("getetag"))});
+        if (const std::optional<QString> path = cardPath(collection, r.href); path && r.types.isEmpty())
+            listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
     listing.full = true;
     return listing;
 }
@@ -355,8 +391,9 @@ std::vector<FetchedCard> CardDavClient::fetch(const QUrl &collection, const QStr
         throw SyncError(failure(reply, QStringLiteral("send the cards asked for")));
     std::vector<FetchedCard> cards;
     for (const Response &r : answer.responses)
-        if (!r.gone && r.text.contains(QStringLiteral("address-data")))
-            cards.push_back({{r.href, r.text.value(QStringLiteral("getetag"))},
+        if (const std::optional<QString> path = cardPath(collection, r.href);
+            path && !r.gone && r.text.contains(QStringLiteral("address-data")))
+            cards.push_back({{*path, r.text.value(QStringLiteral("getetag"))},
                              r.text.value(QStringLiteral("address-data")).toUtf8()});
     return cards;
 }
@@ -369,7 +406,7 @@ CardDavClient::Outcome CardDavClient::put(const QUrl &collection, const QString 
         headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else
         headers.append(qMakePair(QByteArray("If-Match"), etag.toUtf8()));
-    const Reply reply = send("PUT", collection.resolved(QUrl::fromEncoded(href.toUtf8())), card, headers);
+    const Reply reply = send("PUT", cardUrl(collection, href), card, headers);
     if (reply.status == 412)
         return Outcome::changedThere;
     if (reply.status < 200 || reply.status >= 300)
@@ -383,7 +420,7 @@ CardDavClient::Outcome CardDavClient::remove(const QUrl &collection, const QStri
     QList<QPair<QByteArray, QByteArray>> headers;
     if (!etag.isEmpty())
         headers.append(qMakePair(QByteArray("If-Match"), etag.toUtf8()));
-    const Reply reply = send("DELETE", collection.resolved(QUrl::fromEncoded(href.toUtf8())), {}, headers);
+    const Reply reply = send("DELETE", cardUrl(collection, href), {}, headers);
     if (reply.status == 412)
         return Outcome::changedThere;
     if (reply.status != 404 && (reply.status < 200 || reply.status >= 300))

@@ -4,7 +4,9 @@
 // changed since a sync token where the server offers it, else every card's
 // ETag), fetching cards in batches, and putting and deleting cards only
 // while they are as last seen. Each call waits for its answer; failures are
-// thrown as SyncError with a text a user can read.
+// thrown as SyncError with a text a user can read. Only the server the user
+// named (scheme, host and port) is ever asked, and it alone gets the
+// password; only cards directly inside the address book are read or written.
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -46,7 +49,7 @@ struct AddressBook {
 };
 
 struct CardRef {
-    QString href; // the path, as the server writes it
+    QString href; // the path, percent-encoded, directly inside the address book
     QString etag;
 };
 
@@ -71,6 +74,10 @@ public:
     // A certificate the user accepted, by its SHA-256 digest: trusted
     // although the system does not trust it.
     void acceptCertificate(const QByteArray &sha256) { accepted_ << sha256; }
+
+    // The card's path, percent-encoded, when `href` names a card directly
+    // inside the address book on the user's server; nothing otherwise.
+    std::optional<QString> cardPath(const QUrl &collection, const QString &href) const;
 
     // The address books of the user, from the server's address (the
     // server's root, a principal, a home or an address book itself).
@@ -101,6 +108,9 @@ private:
     Reply send(const QByteArray &verb, QUrl url, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers);
     Reply propfind(const QUrl &url, int depth, const QByteArray &body);
     QString failure(const Reply &reply, const QString &what) const;
+    bool onServer(const QUrl &url) const;
+    // The card's address; thrown when it lies outside the address book.
+    QUrl cardUrl(const QUrl &collection, const QString &href) const;
 
     Account account_;
     QNetworkAccessManager network_;

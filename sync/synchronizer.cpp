@@ -97,14 +97,28 @@ public:
         : book_(book), client_(client), collection_(collection), state_(state), progress_(progress),
           hashes_(state_.contactHashes())
     {
-        for (const SyncedCard &card : state_.cards()) {
+        for (SyncedCard card : state_.cards()) {
+            // A card noted under an address outside the address book is
+            // never written again: its contact goes up as a new card.
+            const std::optional<QString> path = client_.cardPath(collection_, card.href);
+            if (path != card.href) {
+                state_.unlink(card.href);
+                if (!path)
+                    continue;
+                card.href = *path;
+                state_.link({card});
+            }
             cards_.insert(card.href, card);
             byUid_.insert(card.uid, card.href);
             if (card.contactId)
                 hrefOf_.insert(card.contactId, card.href);
         }
-        for (const store::Tombstone &t : state_.tombstones())
-            tombstones_.insert(t.href, t.etag);
+        for (const store::Tombstone &t : state_.tombstones()) {
+            if (client_.cardPath(collection_, t.href) == t.href)
+                tombstones_.insert(t.href, t.etag);
+            else
+                state_.dropTombstone(t.href);
+        }
     }
 
     Result run(const Listing &listing)
@@ -433,7 +447,7 @@ QString Result::line() const
 
 Synchronizer::Synchronizer(store::ContactBook &book, CardDavClient &client, const QUrl &collection,
                            const QString &user)
-    : book_(book), client_(client), collection_(collection), user_(user)
+    : book_(book), client_(client), collection_(collection.adjusted(QUrl::RemoveUserInfo)), user_(user)
 {
 }
 
@@ -447,7 +461,7 @@ Result Synchronizer::run(const Progress &progress)
     QString token;
     if (SyncState::present(db)) {
         const SyncState earlier(db);
-        if (earlier.collection() == collection && earlier.user() == user_)
+        if (QUrl(earlier.collection()).adjusted(QUrl::RemoveUserInfo) == collection_ && earlier.user() == user_)
             token = earlier.token();
     }
     const Listing listing = client_.list(collection_, token);

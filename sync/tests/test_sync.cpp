@@ -5,6 +5,7 @@
 #include "store/contact_book.h"
 #include "store/sync_state.h"
 #include "sync/synchronizer.h"
+#include "sync/tests/fake_server.h"
 #include "sync/tests/radicale_server.h"
 #include "tests/support/test_book.h"
 
@@ -14,11 +15,13 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 using namespace store;
 using carddav::CardDavClient;
 using carddav::Result;
 using carddav::SyncError;
+using testing::FakeServer;
 using testing::RadicaleServer;
 using testing::TestBook;
 
@@ -99,6 +102,13 @@ QStringList serverNames(RadicaleServer &server)
     return names;
 }
 
+// One <response> of a multistatus answer, its properties found.
+QByteArray response(const QByteArray &href, const QByteArray &props)
+{
+    return "<response><href>" + href + "</href><propstat><prop>" + props +
+           "</prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+}
+
 const QString kNothing = QStringLiteral("Here: 0 added, 0 changed, 0 deleted. On the server: 0 added, 0 changed, "
                                         "0 deleted. Conflicts: 0.");
 
@@ -123,6 +133,78 @@ private slots:
         QCOMPARE(books.size(), size_t(1));
         QCOMPARE(books.front().url, server->collection());
         QCOMPARE(books.front().name, QStringLiteral("Contacts"));
+    }
+
+    void onlyCardsInsideTheAddressBookAreReadOrWritten()
+    {
+        // Another host that asks every visitor for the password.
+        FakeServer other([](const FakeServer::Request &) { return FakeServer::askForLogin(); });
+        const QByteArray elsewhere = other.root().authority().toUtf8();
+        const QByteArrayList listed = {"/u/book/good.vcf", "http://" + elsewhere + "/stolen/abs.vcf",
+                                       "//" + elsewhere + "/stolen/net.vcf", "/u/book/../../escape/up.vcf",
+                                       "/u/book/%2e%2e", "/u/book/sub/deep.vcf", "/u/other/side.vcf"};
+        auto responses = [&](bool withCards) {
+            QByteArray all;
+            for (const QByteArray &href : listed) {
+                const QByteArray name = href.mid(href.lastIndexOf('/') + 1).replace(".vcf", "");
+                all += response(href, "<getetag>\"1\"</getetag>" +
+                                          (withCards ? "<C:address-data>" + vcard(name, name) + "</C:address-data>"
+                                                     : QByteArray()));
+            }
+            return all;
+        };
+        bool listedOnce = false;
+        FakeServer hostile([&](const FakeServer::Request &r) -> FakeServer::Answer {
+            if (!r.headers.contains("authorization"))
+                return FakeServer::askForLogin();
+            if (r.verb == "PROPFIND") // the user's home and principal on the other host
+                return FakeServer::multistatus(response(r.path, "<current-user-principal><href>http://" + elsewhere +
+                                                                    "/p/</href></current-user-principal>"
+                                                                    "<C:addressbook-home-set><href>//" +
+                                                                    elsewhere + "/home/</href></C:addressbook-home-set>"));
+            if (r.verb == "REPORT" && r.body.contains("sync-collection")) {
+                const bool first = !std::exchange(listedOnce, true);
+                return FakeServer::multistatus(first ? responses(false) : QByteArray(), "token");
+            }
+            if (r.verb == "REPORT") // every card, asked for or not
+                return FakeServer::multistatus(responses(true));
+            if (r.verb == "PUT")
+                return {201, {}, {{"ETag", "\"2\""}}};
+            return {404, {}, {}};
+        });
+        CardDavClient client({hostile.root(), RadicaleServer::user(), RadicaleServer::password()});
+        try {
+            client.discover();
+            QFAIL("an address book was found on another host");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("No address book was found"), qPrintable(e.text()));
+        }
+
+        Local local;
+        const QUrl book = hostile.root().resolved(QUrl("/u/book/"));
+        auto sync = [&] { return carddav::Synchronizer(*local.book, client, book, RadicaleServer::user()).run(); };
+        QCOMPARE(sync().addedHere, 1);
+        QCOMPARE(localNames(local), QStringList{"GOOD"});
+
+        // Edits here go to the address book alone, also those of a card
+        // noted under another host's address before.
+        local.save("GOOD", Field::city, "Oslo");
+        local.book->save(full("Bob Hay"));
+        {
+            SyncState state(local.book->database());
+            const Contact bob = local.byName("Bob Hay");
+            state.link({{"http://" + elsewhere + "/stolen/bob.vcf", "bob-1", "\"1\"", vcard("bob-1", "Bob Hay"),
+                         fieldsHash(bob), bob.id}});
+        }
+        local.save("Bob Hay", Field::city, "Oslo");
+        const Result r = sync();
+        QCOMPARE(r.changedThere, 1);
+        QCOMPARE(r.addedThere, 1);
+
+        QVERIFY(other.requests().empty());
+        for (const FakeServer::Request &request : hostile.requests())
+            QVERIFY2(request.path == "/" || request.path == "/.well-known/carddav" || request.path.startsWith("/u/book/"),
+                     request.path.constData());
     }
 
     void aCardFromAnotherClientAppearsAndKeepsWhatHasNoColumn()
