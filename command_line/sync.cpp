@@ -74,8 +74,15 @@ int sync(const QStringList &arguments)
             serverUrl = collection;
             userName = state.user();
         }
+        // A password written into the address is used, and kept in the
+        // secret store; the address is used and stored without it.
         std::optional<QString> password;
-        if (qEnvironmentVariableIsSet("ZENDREL_PASSWORD"))
+        const bool typedInAddress = !serverUrl.password().isEmpty();
+        if (typedInAddress)
+            password = serverUrl.password();
+        serverUrl = serverUrl.adjusted(QUrl::RemoveUserInfo);
+        collection = collection.adjusted(QUrl::RemoveUserInfo);
+        if (!password && qEnvironmentVariableIsSet("ZENDREL_PASSWORD"))
             password = qEnvironmentVariable("ZENDREL_PASSWORD");
         if (!password)
             password = carddav::keptPassword(serverUrl, userName);
@@ -97,6 +104,9 @@ int sync(const QStringList &arguments)
         store::ContactBook contacts(db);
         const carddav::Result result = carddav::Synchronizer(contacts, client, collection, userName).run();
         std::fprintf(stdout, "%s\n", qUtf8Printable(result.line()));
+        if (typedInAddress && !carddav::keepPassword(serverUrl, userName, *password))
+            std::fprintf(stderr, "The password in the address could not be kept in the secret store; it was not "
+                                 "stored anywhere else. Give it again at the next sync.\n");
         return 0;
     } catch (const carddav::SyncError &e) {
         std::fprintf(stderr, "%s\n", e.what());
