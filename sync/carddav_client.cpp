@@ -344,13 +344,28 @@ Listing CardDavClient::list(const QUrl &collection, const QString &token)
 {
     const QString self = collection.path(QUrl::FullyEncoded);
     Listing listing;
-    const QByteArray askChanges = requestBody("D:sync-collection", {QStringLiteral("D:getetag")}, [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-token"), token);
-        xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-level"), QStringLiteral("1"));
-    });
-    const Reply changes = send("REPORT", collection, askChanges, {{"Depth", "0"}});
+    auto askChanges = [&](const QString &since) {
+        return send("REPORT", collection,
+                    requestBody("D:sync-collection", {QStringLiteral("D:getetag")},
+                                [&](QXmlStreamWriter &xml) {
+                                    xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-token"), since);
+                                    xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-level"),
+                                                         QStringLiteral("1"));
+                                }),
+                    {{"Depth", "0"}});
+    };
+    Reply changes = askChanges(token);
+    bool askedAgain = false;
+    // A token the server no longer knows (its valid-sync-token condition,
+    // RFC 6578): the address book was reset or replaced; every card anew.
+    if (!token.isEmpty() && (changes.status == 403 || changes.status == 409) &&
+        changes.body.contains("valid-sync-token")) {
+        changes = askChanges({});
+        askedAgain = true;
+    }
     const Multistatus answer = parse(changes.body);
     if (changes.status == 207 && answer.valid && !answer.syncToken.isEmpty()) {
+        listing.full = token.isEmpty() || askedAgain;
         // The address book itself, and whatever lies outside it, are no cards of it.
         for (const Response &r : answer.responses) {
             const std::optional<QString> path = cardPath(collection, r.href);
@@ -362,18 +377,18 @@ Listing CardDavClient::list(const QUrl &collection, const QString &token)
                 listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
         }
         listing.token = answer.syncToken;
-        listing.full = token.isEmpty();
-        return listing;
+    } else {
+        // No tokens here: every card's ETag.
+        const Reply all = propfind(collection, 1, requestBody("D:propfind", {QStringLiteral("D:getetag"), QStringLiteral("D:resourcetype")}));
+        const Multistatus every = parse(all.body);
+        if (all.status != 207 || !every.valid)
+            throw SyncError(failure(all, QStringLiteral("list the address book %1").arg(self)));
+        for (const Response &r : every.responses)
+            if (const std::optional<QString> path = cardPath(collection, r.href); path && r.types.isEmpty())
+                listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
+        listing.full = true;
     }
-    // No tokens here, or this one is forgotten: every card's ETag.
-    const Reply all = propfind(collection, 1, requestBody("D:propfind", {QStringLiteral("D:getetag"), QStringLiteral("D:resourcetype")}));
-    const Multistatus every = parse(all.body);
-    if (all.status != 207 || !every.valid)
-        throw SyncError(failure(all, QStringLiteral("list the address book %1").arg(self)));
-    for (const Response &r : every.responses)
-        if (const std::optional<QString> path = cardPath(collection, r.href); path && r.types.isEmpty())
-            listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
-    listing.full = true;
+    listing.forgotten = listing.full && !token.isEmpty();
     return listing;
 }
 

@@ -58,6 +58,7 @@ struct Listing {
     QStringList removed;        // since the token; empty in a full listing
     QString token;              // empty when the server keeps none
     bool full = false;          // every card is listed: one not listed is gone
+    bool forgotten = false;     // listed in full as the server no longer knew the token
 };
 
 struct FetchedCard {
@@ -83,7 +84,7 @@ public:
     // server's root, a principal, a home or an address book itself).
     std::vector<AddressBook> discover();
     // The cards changed since `token` (every card for an empty token), or
-    // every card's ETag where the server keeps no tokens or forgot this one.
+    // every card where the server keeps no tokens or forgot this one.
     Listing list(const QUrl &collection, const QString &token);
     // The cards themselves, as many as one request should carry.
     std::vector<FetchedCard> fetch(const QUrl &collection, const QStringList &hrefs);

@@ -93,8 +93,9 @@ QString fileName(const QString &uid)
 class Run {
 public:
     Run(store::ContactBook &book, CardDavClient &client, const QUrl &collection, SyncState &state,
-        const Progress &progress)
+        const Progress &progress, bool bigChangesAllowed)
         : book_(book), client_(client), collection_(collection), state_(state), progress_(progress),
+          bigChangesAllowed_(bigChangesAllowed),
           hashes_(state_.contactHashes())
     {
         for (SyncedCard card : state_.cards()) {
@@ -138,6 +139,8 @@ public:
             for (const SyncedCard &card : std::as_const(cards_))
                 if (!listed.contains(card.href) && !card.etag.isEmpty())
                     removed << card.href;
+        if (!bigChangesAllowed_)
+            guard(listing, listed, wanted, removed);
         total_ = int(wanted.size()) + localSteps();
 
         // Contacts never synced, by name, for the cards fetched to pair with.
@@ -175,7 +178,45 @@ public:
     // Whether a contact of the book was written or removed.
     bool wroteContacts() const { return wroteContacts_; }
 
+    // Whether the changes listed are those this sync made and nothing else.
+    bool onlyOwnChanges(const Listing &changes) const
+    {
+        for (const CardRef &ref : changes.cards)
+            if (ref.etag.isEmpty() || cards_.value(ref.href).etag != ref.etag)
+                return false;
+        for (const QString &href : changes.removed)
+            if (cards_.contains(href))
+                return false;
+        return true;
+    }
+
 private:
+    // Stops a sync that would undo much of either side before it writes.
+    void guard(const Listing &listing, const QSet<QString> &listed, const QStringList &wanted,
+               const QStringList &removed) const
+    {
+        auto contactOfCard = [&](const QString &href) {
+            const auto card = cards_.constFind(href);
+            return card != cards_.cend() && card->contactId && hashes_.contains(card->contactId) ? &*card : nullptr;
+        };
+        int deleteHere = 0, overwriteHere = 0, deleteThere = int(tombstones_.size());
+        for (const QString &href : removed)
+            if (const SyncedCard *card = contactOfCard(href); card && !changedHere(*card))
+                ++deleteHere;
+        for (const QString &href : wanted)
+            overwriteHere += contactOfCard(href) ? 1 : 0;
+        bool anyListed = false;
+        for (const SyncedCard &card : std::as_const(cards_)) {
+            deleteThere += card.contactId && !hashes_.contains(card.contactId) ? 1 : 0;
+            anyListed = anyListed || listed.contains(card.href);
+        }
+        // A token forgotten and not one known card left: not the address book synced before.
+        const bool replaced = listing.forgotten && !cards_.isEmpty() && !anyListed;
+        const int atRisk = deleteHere + overwriteHere + deleteThere, contacts = int(hashes_.size());
+        if ((atRisk > BigChange::kBigChange && atRisk * 4 > contacts) || (replaced && atRisk > 0))
+            throw BigChange(deleteHere, overwriteHere, deleteThere, contacts, replaced);
+    }
+
     int localSteps() const
     {
         int steps = int(state_.tombstones().size());
@@ -417,6 +458,7 @@ private:
     const QUrl collection_;
     SyncState &state_;
     const Progress &progress_;
+    const bool bigChangesAllowed_;
     QHash<int64_t, QByteArray> hashes_; // of every contact's fields, as stored
     QHash<int64_t, Contact> contacts_;  // as stored, those read so far
     QHash<QString, SyncedCard> cards_; // by href
@@ -431,6 +473,20 @@ private:
 };
 
 } // namespace
+
+BigChange::BigChange(int deleteHere, int overwriteHere, int deleteThere, int contacts, bool replaced)
+    : SyncError(QStringLiteral("This sync would delete %1 and overwrite %2 of the %3 contacts here, and delete %4 "
+                               "contacts on the server; nothing was changed.%5")
+                    .arg(deleteHere)
+                    .arg(overwriteHere)
+                    .arg(contacts)
+                    .arg(deleteThere)
+                    .arg(replaced ? QStringLiteral(" The server's address book is not the one synced before: it "
+                                                   "was reset or replaced.")
+                                  : QString())),
+      deleteHere(deleteHere), overwriteHere(overwriteHere), deleteThere(deleteThere)
+{
+}
 
 QString Result::line() const
 {
@@ -468,7 +524,7 @@ Result Synchronizer::run(const Progress &progress)
     SyncState state(db);
     if (state.collection() != collection || state.user() != user_)
         state.setCollection(collection, user_);
-    Run work(book_, client_, collection_, state, progress);
+    Run work(book_, client_, collection_, state, progress, bigChangesAllowed_);
     struct Reload {
         store::ContactBook &book;
         const Run &work;
@@ -479,8 +535,18 @@ Result Synchronizer::run(const Progress &progress)
         }
     } reload{book_, work};
     Result result = work.run(listing);
-    if (listing.token != state.token())
-        state.setToken(listing.token);
+    token = listing.token;
+    // A token from after what was sent, where nobody else changed the
+    // server meanwhile: a server that then loses what was sent (reset, or
+    // replaced) no longer knows the token, instead of answering that
+    // nothing changed since a state it happens to be in again.
+    if (!token.isEmpty() && (result.addedThere || result.changedThere || result.deletedThere)) {
+        const Listing after = client_.list(collection_, token);
+        if (!after.forgotten && work.onlyOwnChanges(after))
+            token = after.token;
+    }
+    if (token != state.token())
+        state.setToken(token);
     return result;
 }
 

@@ -97,6 +97,32 @@ private slots:
         QCOMPARE(server.cards().size(), 1);
     }
 
+    void aBigChangeStopsUntilAllowed()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook book;
+        QStringList names;
+        for (int i = 0; i < 12; ++i)
+            names << QStringLiteral("PERSON %1").arg(i);
+        book.addNamed(names);
+        Run run = zendrel({"--book", book.path(), "--server", server.root().toString(), "--user", "alice"}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &card : server.cards())
+            QCOMPARE(server.remove(card), 200);
+
+        run = zendrel({"--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains("would delete 12 and overwrite 0 of the 12 contacts here") &&
+                     run.err.contains("--allow-big-changes"),
+                 qPrintable(run.err));
+        QCOMPARE(book.count(), 12);
+        run = zendrel({"--book", book.path(), "--allow-big-changes"}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("Here: 0 added, 0 changed, 12 deleted."), qPrintable(run.out + run.err));
+        QCOMPARE(book.count(), 0);
+    }
+
     void aBookNeverSyncedNeedsTheServer()
     {
         testing::TestBook book;

@@ -387,6 +387,69 @@ private slots:
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
     }
 
+    void aBigChangeStopsBeforeItWritesAndGoesOnWhenAllowed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("emptied") << "emptied" << 20 << true;
+        QTest::newRow("reset") << "reset" << 20 << true;
+        QTest::newRow("replaced") << "replaced" << 20 << true;
+        QTest::newRow("reset, a small book") << "reset" << 3 << true;
+        QTest::newRow("a few deleted") << "few" << 20 << false;
+        QTest::newRow("deleted here") << "here" << 20 << true;
+    }
+    void aBigChangeStopsBeforeItWritesAndGoesOnWhenAllowed()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, contacts);
+        QFETCH(bool, asks);
+        Local local;
+        QStringList names;
+        for (int i = 0; i < contacts; ++i)
+            names << QStringLiteral("PERSON %1").arg(i, 2, 10, QLatin1Char('0'));
+        local.file.addNamed(names);
+        local.book->reload();
+        QCOMPARE(syncOnce(local, *server).addedThere, contacts);
+
+        const QStringList cards = server->cards();
+        if (change == "emptied" || change == "few")
+            for (const QString &card : cards.mid(0, change == "few" ? 4 : contacts))
+                QCOMPARE(server->remove(card), 200);
+        if (change == "reset" || change == "replaced")
+            QVERIFY(server->resetAddressBook());
+        if (change == "replaced")
+            for (int i = 0; i < contacts; ++i)
+                QCOMPARE(server->put(QStringLiteral("o%1.vcf").arg(i), vcard(QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i))), 201);
+        if (change == "here")
+            for (const Contact &c : local.book->all())
+                local.book->remove(c);
+        const QStringList here = localNames(local), there = serverNames(*server);
+        if (asks) {
+            try {
+                QFAIL(qPrintable("the sync went on: " + syncOnce(local, *server).line()));
+            } catch (const carddav::BigChange &e) {
+                const int deleteThere = change == "here" ? contacts : 0;
+                QVERIFY2(e.text().contains(QStringLiteral("delete %1 and overwrite 0 of the %2 contacts here, and "
+                                                          "delete %3 contacts on the server")
+                                               .arg(contacts - deleteThere)
+                                               .arg(here.size())
+                                               .arg(deleteThere)),
+                         qPrintable(e.text()));
+                QCOMPARE(e.text().contains("reset or replaced"), change == "reset" || change == "replaced");
+            }
+            QCOMPARE(localNames(local), here);
+            QCOMPARE(serverNames(*server), there);
+        }
+        CardDavClient client({server->root(), RadicaleServer::user(), RadicaleServer::password()});
+        carddav::Synchronizer going(*local.book, client, server->collection(), RadicaleServer::user());
+        going.allowBigChanges();
+        going.run();
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+        QCOMPARE(localNames(local), serverNames(*server));
+        QCOMPARE(local.book->all().size(), size_t(change == "replaced" ? contacts : change == "few" ? contacts - 4 : 0));
+    }
+
     void aRefusedSyncSaysWhyAndChangesNothing_data()
     {
         QTest::addColumn<QString>("server");
