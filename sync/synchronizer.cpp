@@ -5,6 +5,7 @@
 #include "sync/server_card.h"
 
 #include <QHash>
+#include <QLockFile>
 #include <QSet>
 
 #include <optional>
@@ -512,6 +513,15 @@ Result Synchronizer::run(const Progress &progress)
     if (book_.damaged())
         throw SyncError(QStringLiteral("The address book is damaged (%1); nothing was synced.").arg(book_.damage()));
     store::Database &db = book_.database();
+    // One sync of a book at a time, in this program or another: a second
+    // one (a timer's, a scheduled job's) would pair the same cards twice.
+    const QString lockPath = QString::fromStdString(db.path()) + QStringLiteral(".sync-lock");
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0); // held for as long as the sync runs, however long
+    if (!lock.tryLock(0))
+        throw SyncError(lock.error() == QLockFile::LockFailedError
+                            ? QStringLiteral("Another sync of this address book is running; this one changed nothing.")
+                            : QStringLiteral("The lock file %1 could not be made; nothing was synced.").arg(lockPath));
     const QString collection = collection_.toString();
     // The server is asked first: a sync it refuses leaves the book untouched.
     QString token;

@@ -349,6 +349,29 @@ private slots:
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
     }
 
+    void aSecondSyncOfTheBookWhileOneRunsChangesNothing()
+    {
+        Local local;
+        local.book->save(full("Ann Lee"));
+        QCOMPARE(server->put("bob.vcf", vcard("bob-1", "Bob Hay")), 201);
+        // The second starts while the first waits for the server, as a
+        // window's timer would; another program meets the same lock file.
+        QString second;
+        syncOnce(local, *server, [&](int, int) {
+            if (!second.isEmpty())
+                return;
+            try {
+                second = syncOnce(local, *server).line();
+            } catch (const SyncError &e) {
+                second = e.text();
+            }
+        });
+        QVERIFY2(second.contains("Another sync of this address book is running"), qPrintable(second));
+        QCOMPARE(localNames(local), (QStringList{"ANN LEE", "BOB HAY"}));
+        QCOMPARE(serverNames(*server), (QStringList{"ANN LEE", "BOB HAY"}));
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
     void aSyncCutOffLosesNothingAndTheNextCompletesIt_data()
     {
         QTest::addColumn<bool>("sending");
