@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QNetworkReply>
 #include <QSslError>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -17,8 +18,6 @@ namespace {
 constexpr char kDav[] = "DAV:";
 constexpr char kCardDav[] = "urn:ietf:params:xml:ns:carddav";
 constexpr int kRedirects = 5;
-// A server reading a large address book for the first time may be slow to answer.
-constexpr int kTimeoutMs = 300000;
 
 // One <response> of a multistatus answer: the properties found (status
 // 200), by local name, as text or as the hrefs they hold.
@@ -35,6 +34,14 @@ struct Multistatus {
     QString syncToken;
     bool valid = false;
 };
+
+// "5 minutes", "90 seconds".
+QString inWords(std::chrono::milliseconds time)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
+    return seconds % 60 == 0 && seconds >= 60 ? QStringLiteral("%1 minutes").arg(seconds / 60)
+                                              : QStringLiteral("%1 seconds").arg(seconds);
+}
 
 bool found(const QString &status) { return status.contains(QLatin1String(" 2")); }
 
@@ -193,7 +200,6 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
             throw SyncError(QStringLiteral("The address %1 is not on the server %2; nothing was sent there.")
                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo), account_.server.host()));
         QNetworkRequest request(url);
-        request.setTransferTimeout(kTimeoutMs);
         for (const auto &[name, value] : headers)
             request.setRawHeader(name, value);
         if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
@@ -207,16 +213,42 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
             else
                 refused = peer;
         });
+        // The answer is read as it comes, and given up when it takes too long or grows too large.
+        Reply r;
+        enum class Cut { no, slow, large } cut = Cut::no;
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
+            r.body += reply->readAll();
+            if (r.body.size() > limits_.bytes) {
+                cut = Cut::large;
+                reply->abort();
+            }
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            cut = Cut::slow;
+            reply->abort();
+        });
+        deadline.start(limits_.time);
         QEventLoop wait;
         QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
         if (!reply->isFinished())
             wait.exec(QEventLoop::ExcludeUserInputEvents);
 
-        Reply r;
         r.url = url;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.body = reply->readAll();
+        if (cut == Cut::no)
+            r.body += reply->readAll();
         r.etag = reply->rawHeader("ETag");
+        if (cut == Cut::slow)
+            throw SyncError(QStringLiteral("The server at %1 did not send its whole answer within %2; the sync "
+                                           "stopped there.")
+                                .arg(url.host(), inWords(limits_.time)));
+        if (cut == Cut::large)
+            throw SyncError(QStringLiteral("The server at %1 sent an answer larger than %2 MB; the sync stopped "
+                                           "there and read no more of it.")
+                                .arg(url.host())
+                                .arg(limits_.bytes >> 20));
         if (!refused.isNull())
             throw CertificateRefused(
                 QStringLiteral("The certificate of %1 is not trusted (%2); nothing was sent.")
@@ -224,10 +256,6 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
                 refused);
         if (r.status == 401)
             throw SyncError(QStringLiteral("The server at %1 refused the user name or password.").arg(url.host()));
-        if (r.status == 0 && reply->error() == QNetworkReply::OperationCanceledError)
-            throw SyncError(QStringLiteral("The server at %1 did not answer within %2 minutes.")
-                                .arg(url.host())
-                                .arg(kTimeoutMs / 60000));
         if (r.status == 0)
             throw SyncError(QStringLiteral("The server at %1 could not be reached: %2.")
                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo), reply->errorString()));

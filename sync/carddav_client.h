@@ -15,6 +15,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -66,6 +67,12 @@ struct FetchedCard {
     QByteArray card;
 };
 
+// How long one answer may take in all, and how large it may be.
+struct Limits {
+    std::chrono::milliseconds time = std::chrono::minutes(5);
+    qint64 bytes = qint64(64) << 20;
+};
+
 class CardDavClient {
 public:
     explicit CardDavClient(const Account &account);
@@ -75,6 +82,7 @@ public:
     // A certificate the user accepted, by its SHA-256 digest: trusted
     // although the system does not trust it.
     void acceptCertificate(const QByteArray &sha256) { accepted_ << sha256; }
+    void setLimits(const Limits &limits) { limits_ = limits; }
 
     // The card's path, percent-encoded, when `href` names a card directly
     // inside the address book on the user's server; nothing otherwise.
@@ -116,6 +124,7 @@ private:
     Account account_;
     QNetworkAccessManager network_;
     QList<QByteArray> accepted_;
+    Limits limits_;
 };
 
 } // namespace carddav

@@ -473,6 +473,39 @@ private slots:
         QCOMPARE(local.book->all().size(), size_t(change == "replaced" ? contacts : change == "few" ? contacts - 4 : 0));
     }
 
+    void anAnswerTooSlowOrTooLargeIsGivenUp()
+    {
+        // One byte at a time, each well within any wait for the next.
+        FakeServer slow([](const FakeServer::Request &) {
+            FakeServer::Answer a = FakeServer::multistatus(QByteArray(1000, ' '));
+            a.dripMs = 20;
+            return a;
+        });
+        CardDavClient patient({slow.root(), RadicaleServer::user(), RadicaleServer::password()});
+        patient.setLimits({std::chrono::seconds(2), 1 << 20});
+        try {
+            patient.discover();
+            QFAIL("the whole answer came");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("did not send its whole answer within 2 seconds"), qPrintable(e.text()));
+        }
+
+        Local local;
+        QCOMPARE(server->put("big.vcf", vcard("big-1", "Big Photo", "PHOTO;ENCODING=b;TYPE=JPEG:" +
+                                                                       QByteArray(2 << 20, 'A') + "\r\n")),
+                 201);
+        CardDavClient small({server->root(), RadicaleServer::user(), RadicaleServer::password()});
+        small.setLimits({std::chrono::minutes(5), 1 << 20});
+        try {
+            carddav::Synchronizer(*local.book, small, server->collection(), RadicaleServer::user()).run();
+            QFAIL("the whole answer was read");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("sent an answer larger than 1 MB"), qPrintable(e.text()));
+        }
+        QVERIFY(local.book->all().empty());
+        QCOMPARE(syncOnce(local, *server).addedHere, 1); // within the usual limits
+    }
+
     void aRefusedSyncSaysWhyAndChangesNothing_data()
     {
         QTest::addColumn<QString>("server");
