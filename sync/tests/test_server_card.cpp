@@ -36,6 +36,20 @@ private slots:
         QCOMPARE(contactOf(sent).text(Field::url), QStringLiteral("https://example.org/new"));
         QCOMPARE(uidOf(sent), text);
     }
+
+    void valuesFromTheServerAreKeptWhole()
+    {
+        const QString note(400, QLatin1Char('n'));
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:long-1\r\nFN:Ann Lee\r\n"
+                                "TEL;TYPE=CELL:+81-90-1234-5678\r\nADR:;;Hauptstraße 1;Berlin;;10115-0001;Deutschland\r\n"
+                                "NOTE:" + note.toUtf8() + "\r\nEND:VCARD\r\n";
+        const Contact c = contactOf(card);
+        QCOMPARE(c.text(Field::mobile), QStringLiteral("+81-90-1234-5678"));
+        QCOMPARE(c.text(Field::countryCode), QStringLiteral("Deutschland"));
+        QCOMPARE(c.text(Field::zip), QStringLiteral("10115-0001"));
+        QCOMPARE(c.text(Field::addlInfo), note);
+        QCOMPARE(merged(card, c), merged(card, contactOf(card))); // nothing to send back
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerCard)
