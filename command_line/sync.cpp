@@ -18,7 +18,7 @@
 namespace command_line {
 namespace {
 
-constexpr char kUsage[] = "usage: zendrel sync [--book PATH] [--server URL --user NAME]";
+constexpr char kUsage[] = "usage: zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]";
 
 // Asks on the terminal, without showing what is typed.
 std::optional<QString> askPassword(const QString &user, const QUrl &server)
@@ -40,15 +40,19 @@ std::optional<QString> askPassword(const QString &user, const QUrl &server)
 
 } // namespace
 
-// zendrel sync [--book PATH] [--server URL --user NAME]: one two-way sync
-// with the contacts server; the first one needs the server and the user.
+// zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]:
+// one two-way sync with the contacts server; the first one needs the server
+// and the user. A sync that would delete or overwrite many contacts stops
+// with exit code 3 unless big changes are allowed.
 int sync(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("The address book to sync."), QStringLiteral("PATH"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The contacts server's address."), QStringLiteral("URL"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user name on the server."), QStringLiteral("NAME"));
-    parser.addOptions({book, server, user});
+    const QCommandLineOption allowBig(QStringLiteral("allow-big-changes"),
+                                      QStringLiteral("Go on with a sync that deletes or overwrites many contacts."));
+    parser.addOptions({book, server, user, allowBig});
     if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user)) {
         std::fprintf(stderr, "%s\n%s\n",
                      qUtf8Printable(parser.errorText().isEmpty() ? QStringLiteral("--server and --user go together.")
@@ -74,8 +78,15 @@ int sync(const QStringList &arguments)
             serverUrl = collection;
             userName = state.user();
         }
+        // A password written into the address is used, and kept in the
+        // secret store; the address is used and stored without it.
         std::optional<QString> password;
-        if (qEnvironmentVariableIsSet("ZENDREL_PASSWORD"))
+        const bool typedInAddress = !serverUrl.password().isEmpty();
+        if (typedInAddress)
+            password = serverUrl.password();
+        serverUrl = serverUrl.adjusted(QUrl::RemoveUserInfo);
+        collection = collection.adjusted(QUrl::RemoveUserInfo);
+        if (!password && qEnvironmentVariableIsSet("ZENDREL_PASSWORD"))
             password = qEnvironmentVariable("ZENDREL_PASSWORD");
         if (!password)
             password = carddav::keptPassword(serverUrl, userName);
@@ -95,9 +106,18 @@ int sync(const QStringList &arguments)
                              qUtf8Printable(collection.toDisplayString()), int(books.size()));
         }
         store::ContactBook contacts(db);
-        const carddav::Result result = carddav::Synchronizer(contacts, client, collection, userName).run();
+        carddav::Synchronizer synchronizer(contacts, client, collection, userName);
+        if (parser.isSet(allowBig))
+            synchronizer.allowBigChanges();
+        const carddav::Result result = synchronizer.run();
         std::fprintf(stdout, "%s\n", qUtf8Printable(result.line()));
+        if (typedInAddress && !carddav::keepPassword(serverUrl, userName, *password))
+            std::fprintf(stderr, "The password in the address could not be kept in the secret store; it was not "
+                                 "stored anywhere else. Give it again at the next sync.\n");
         return 0;
+    } catch (const carddav::BigChange &e) {
+        std::fprintf(stderr, "%s\nRun the sync again with --allow-big-changes to go on.\n", e.what());
+        return 3;
     } catch (const carddav::SyncError &e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (const store::StoreError &e) {

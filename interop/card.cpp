@@ -41,7 +41,7 @@ public:
         if (!slot->isEmpty())
             return value.isEmpty();
         const int limit = kLimits[int(field)];
-        if (value.size() > limit) {
+        if (mode_ == Extras::intoInfo && value.size() > limit) {
             notes_ << QStringLiteral("%1: the %2 was cut to %3 characters; it was: %4")
                           .arg(card_.where, QLatin1String(kFieldNames[int(field)]))
                           .arg(limit)

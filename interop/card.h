@@ -52,11 +52,11 @@ QString phoneKind(const QString &typeText);
 
 // Where what has no column of its own goes: into the additional
 // information (an import), or nowhere, as it stays in the card it came from
-// (a card kept on a contacts server).
+// (a card kept on a contacts server, whose values are kept whole, however long).
 enum class Extras { intoInfo, leftInCard };
 
 // Fills every one of the fourteen fields (empty text where the card says
-// nothing); appends to `notes` what was cut or did not fit.
+// nothing); appends to `notes` what was cut (an import only) or did not fit.
 store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras::intoInfo);
 
 // The longest text each field holds, in characters.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <utility>
 #include <vector>
 
 namespace interop {
@@ -14,6 +15,20 @@ namespace interop {
 // Every card in the bytes. A damaged card is skipped and told by its line
 // number; the cards around it are read.
 Imported readVCards(QByteArrayView data, Extras extras = Extras::intoInfo);
+
+// One content line of a card as the reader takes it, for a caller that
+// keeps the card's own lines (the sync): unfolded, with its property name
+// (no group) and parameters in upper case and its value as text, escapes
+// undone. A line that is no property has only its text.
+struct VCardLine {
+    QByteArray text;
+    QByteArray name;
+    std::vector<std::pair<QByteArray, QByteArray>> params; // name and value, one pair per value
+    QString value;
+    // Whether a parameter is named so or has this value: PREF, CELL.
+    bool holds(QByteArrayView word) const;
+};
+std::vector<VCardLine> readVCardLines(QByteArrayView data);
 
 enum class VCardVersion { v3, v4 };
 

@@ -148,6 +148,24 @@ std::string caretDecoded(Bytes in)
     return out;
 }
 
+// A text value with its escapes undone (\n a line break, \x the x), decoded.
+QString unescaped(Bytes raw, Bytes charset)
+{
+    if (raw.find('\\') == Bytes::npos)
+        return decodeText(view(raw), view(charset));
+    std::string plain;
+    plain.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size()) {
+            const char next = raw[++i];
+            plain += (next == 'n' || next == 'N') ? '\n' : next;
+        } else {
+            plain += raw[i];
+        }
+    }
+    return decodeText(view(plain), view(charset));
+}
+
 // What one card says, gathered property by property.
 class CardReader {
 public:
@@ -219,22 +237,7 @@ public:
     }
 
 private:
-    QString text(Bytes raw) const
-    {
-        if (raw.find('\\') == Bytes::npos)
-            return decodeText(view(raw), view(charset_));
-        std::string plain;
-        plain.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 1 < raw.size()) {
-                const char next = raw[++i];
-                plain += (next == 'n' || next == 'N') ? '\n' : next;
-            } else {
-                plain += raw[i];
-            }
-        }
-        return decodeText(view(plain), view(charset_));
-    }
+    QString text(Bytes raw) const { return unescaped(raw, charset_); }
 
     // The parts of a structured value, split at each unescaped semicolon.
     QStringList parts(Bytes raw) const
@@ -417,6 +420,44 @@ private:
 };
 
 } // namespace
+
+std::vector<VCardLine> readVCardLines(QByteArrayView data)
+{
+    const Bytes text(data.data(), size_t(data.size()));
+    LineReader lines(text);
+    std::vector<VCardLine> read;
+    Property p;
+    Bytes line;
+    int number = 0;
+    while (lines.next(line, number)) {
+        if (blank(line))
+            continue;
+        VCardLine &l = read.emplace_back();
+        l.text = QByteArray(line.data(), qsizetype(line.size()));
+        if (!parse(line, p))
+            continue;
+        l.name = QByteArray(p.name.data(), qsizetype(p.name.size())).toUpper();
+        for (const auto &[name, value] : p.params)
+            l.params.emplace_back(QByteArray(name.data(), qsizetype(name.size())).toUpper(),
+                                  QByteArray(value.data(), qsizetype(value.size())).toUpper());
+        std::string decoded;
+        Bytes value = p.value;
+        if (same(p.param("ENCODING"), "QUOTED-PRINTABLE")) {
+            decoded = quotedPrintable(value);
+            value = decoded;
+        }
+        l.value = unescaped(value, p.param("CHARSET"));
+    }
+    return read;
+}
+
+bool VCardLine::holds(QByteArrayView word) const
+{
+    for (const auto &[name, value] : params)
+        if (name == word || value == word)
+            return true;
+    return false;
+}
 
 Imported readVCards(QByteArrayView data, Extras extras)
 {

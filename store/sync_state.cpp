@@ -3,6 +3,7 @@
 #include "store/contact_table.h"
 
 #include <QCryptographicHash>
+#include <QUrl>
 
 namespace store {
 namespace {
@@ -101,14 +102,22 @@ QString SyncState::collection() const { return setting(db_, "collection"); }
 QString SyncState::user() const { return setting(db_, "user"); }
 QString SyncState::token() const { return setting(db_, "token"); }
 
+namespace {
+
+// The address without a user name or password: those are never stored here.
+QString withoutLogin(const QString &url) { return QUrl(url).adjusted(QUrl::RemoveUserInfo).toString(); }
+
+} // namespace
+
 void SyncState::setCollection(const QString &url, const QString &user)
 {
     Transaction transaction(db_);
-    if (url != collection())
+    const QString address = withoutLogin(url);
+    if (address != withoutLogin(collection()))
         db_.exec("delete from zendrel_sync_card; delete from zendrel_sync_tombstone; delete from zendrel_sync");
     db_.exec("delete from zendrel_sync");
     Statement insert(db_, "insert into zendrel_sync (collection, user) values (?1, ?2)");
-    insert.bind(1, url.toStdString());
+    insert.bind(1, address.toStdString());
     insert.bind(2, user.toStdString());
     insert.step();
     transaction.commit();

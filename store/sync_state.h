@@ -54,7 +54,8 @@ public:
     QString collection() const;
     QString user() const;
     QString token() const;
-    // A different address book forgets every card, tombstone and token.
+    // A different address book forgets every card, tombstone and token. The
+    // address is kept without the user name and password it may hold.
     void setCollection(const QString &url, const QString &user);
     void setToken(const QString &token);
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QNetworkReply>
 #include <QSslError>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -17,8 +18,6 @@ namespace {
 constexpr char kDav[] = "DAV:";
 constexpr char kCardDav[] = "urn:ietf:params:xml:ns:carddav";
 constexpr int kRedirects = 5;
-// A server reading a large address book for the first time may be slow to answer.
-constexpr int kTimeoutMs = 300000;
 
 // One <response> of a multistatus answer: the properties found (status
 // 200), by local name, as text or as the hrefs they hold.
@@ -35,6 +34,14 @@ struct Multistatus {
     QString syncToken;
     bool valid = false;
 };
+
+// "5 minutes", "90 seconds".
+QString inWords(std::chrono::milliseconds time)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
+    return seconds % 60 == 0 && seconds >= 60 ? QStringLiteral("%1 minutes").arg(seconds / 60)
+                                              : QStringLiteral("%1 seconds").arg(seconds);
+}
 
 bool found(const QString &status) { return status.contains(QLatin1String(" 2")); }
 
@@ -172,11 +179,12 @@ bool isAddressBook(const Response &r) { return r.types.contains(QLatin1String("a
 
 CardDavClient::CardDavClient(const Account &account) : account_(account)
 {
+    account_.server = account.server.adjusted(QUrl::RemoveUserInfo);
     network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QObject::connect(&network_, &QNetworkAccessManager::authenticationRequired,
                      [this](QNetworkReply *reply, QAuthenticator *auth) {
                          // A second ask for the same request: the server refused what it was given.
-                         if (reply->property("zendrelAsked").toBool())
+                         if (reply->property("zendrelAsked").toBool() || !onServer(reply->url()))
                              return;
                          reply->setProperty("zendrelAsked", true);
                          auth->setUser(account_.user);
@@ -188,8 +196,10 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
                                          const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     for (int hop = 0;; ++hop) {
+        if (!onServer(url))
+            throw SyncError(QStringLiteral("The address %1 is not on the server %2; nothing was sent there.")
+                                .arg(url.toDisplayString(QUrl::RemoveUserInfo), account_.server.host()));
         QNetworkRequest request(url);
-        request.setTransferTimeout(kTimeoutMs);
         for (const auto &[name, value] : headers)
             request.setRawHeader(name, value);
         if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
@@ -203,16 +213,42 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
             else
                 refused = peer;
         });
+        // The answer is read as it comes, and given up when it takes too long or grows too large.
+        Reply r;
+        enum class Cut { no, slow, large } cut = Cut::no;
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
+            r.body += reply->readAll();
+            if (r.body.size() > limits_.bytes) {
+                cut = Cut::large;
+                reply->abort();
+            }
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            cut = Cut::slow;
+            reply->abort();
+        });
+        deadline.start(limits_.time);
         QEventLoop wait;
         QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
         if (!reply->isFinished())
             wait.exec(QEventLoop::ExcludeUserInputEvents);
 
-        Reply r;
         r.url = url;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.body = reply->readAll();
+        if (cut == Cut::no)
+            r.body += reply->readAll();
         r.etag = reply->rawHeader("ETag");
+        if (cut == Cut::slow)
+            throw SyncError(QStringLiteral("The server at %1 did not send its whole answer within %2; the sync "
+                                           "stopped there.")
+                                .arg(url.host(), inWords(limits_.time)));
+        if (cut == Cut::large)
+            throw SyncError(QStringLiteral("The server at %1 sent an answer larger than %2 MB; the sync stopped "
+                                           "there and read no more of it.")
+                                .arg(url.host())
+                                .arg(limits_.bytes >> 20));
         if (!refused.isNull())
             throw CertificateRefused(
                 QStringLiteral("The certificate of %1 is not trusted (%2); nothing was sent.")
@@ -220,17 +256,13 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
                 refused);
         if (r.status == 401)
             throw SyncError(QStringLiteral("The server at %1 refused the user name or password.").arg(url.host()));
-        if (r.status == 0 && reply->error() == QNetworkReply::OperationCanceledError)
-            throw SyncError(QStringLiteral("The server at %1 did not answer within %2 minutes.")
-                                .arg(url.host())
-                                .arg(kTimeoutMs / 60000));
         if (r.status == 0)
             throw SyncError(QStringLiteral("The server at %1 could not be reached: %2.")
                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo), reply->errorString()));
         if (r.status < 300 || r.status >= 400 || r.status == 304)
             return r;
         const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
-        if (!sameServer(url, next))
+        if (!onServer(next))
             throw SyncError(QStringLiteral("The server at %1 sent the request to another server (%2); it was not followed.")
                                 .arg(url.host(), next.toDisplayString(QUrl::RemoveUserInfo)));
         if (hop == kRedirects || next == url)
@@ -242,6 +274,32 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
 CardDavClient::Reply CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &body)
 {
     return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}});
+}
+
+bool CardDavClient::onServer(const QUrl &url) const { return sameServer(url, account_.server); }
+
+std::optional<QString> CardDavClient::cardPath(const QUrl &collection, const QString &href) const
+{
+    const QUrl url = collection.resolved(QUrl::fromEncoded(href.toUtf8()));
+    const QString folder = asFolder(collection).path(QUrl::FullyEncoded), path = url.path(QUrl::FullyEncoded);
+    if (!onServer(collection) || !onServer(url) || url.hasQuery() || url.hasFragment() || !path.startsWith(folder))
+        return std::nullopt;
+    const QString name = QUrl::fromPercentEncoding(path.mid(folder.size()).toUtf8());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
+        name.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    return path;
+}
+
+QUrl CardDavClient::cardUrl(const QUrl &collection, const QString &href) const
+{
+    const std::optional<QString> path = cardPath(collection, href);
+    if (!path)
+        throw SyncError(QStringLiteral("The card %1 lies outside the address book %2; nothing was sent there.")
+                            .arg(href, collection.toDisplayString(QUrl::RemoveUserInfo)));
+    QUrl url = collection;
+    url.setPath(*path, QUrl::TolerantMode);
+    return url;
 }
 
 QString CardDavClient::failure(const Reply &reply, const QString &what) const
@@ -261,6 +319,8 @@ std::vector<AddressBook> CardDavClient::discover()
                                    QStringLiteral("C:addressbook-home-set"), QStringLiteral("D:displayname")});
     // What one PROPFIND says of the address itself.
     auto ask = [&](const QUrl &url, Response &about) {
+        if (!onServer(url))
+            return false;
         const Reply reply = propfind(url, 0, askPrincipal);
         const Multistatus answer = parse(reply.body);
         if (reply.status != 207 || !answer.valid || answer.responses.empty())
@@ -294,11 +354,14 @@ std::vector<AddressBook> CardDavClient::discover()
         requestBody("D:propfind", {QStringLiteral("D:resourcetype"), QStringLiteral("D:displayname")});
     for (const QString &home : homes) {
         const QUrl homeUrl = at.resolved(QUrl::fromEncoded(home.toUtf8()));
+        if (!onServer(homeUrl))
+            continue;
         const Reply reply = propfind(homeUrl, 1, askBooks);
-        for (const Response &r : parse(reply.body).responses)
-            if (reply.status == 207 && isAddressBook(r))
-                books.push_back({asFolder(homeUrl.resolved(QUrl::fromEncoded(r.href.toUtf8()))),
-                                 r.text.value(QStringLiteral("displayname"))});
+        for (const Response &r : parse(reply.body).responses) {
+            const QUrl book = asFolder(homeUrl.resolved(QUrl::fromEncoded(r.href.toUtf8())));
+            if (reply.status == 207 && isAddressBook(r) && onServer(book))
+                books.push_back({book, r.text.value(QStringLiteral("displayname"))});
+        }
     }
     if (books.empty())
         throw SyncError(notCardDav);
@@ -308,36 +371,52 @@ std::vector<AddressBook> CardDavClient::discover()
 Listing CardDavClient::list(const QUrl &collection, const QString &token)
 {
     const QString self = collection.path(QUrl::FullyEncoded);
-    auto isSelf = [&](const QString &href) { return asFolder(collection.resolved(QUrl::fromEncoded(href.toUtf8()))) == collection; };
     Listing listing;
-    const QByteArray askChanges = requestBody("D:sync-collection", {QStringLiteral("D:getetag")}, [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-token"), token);
-        xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-level"), QStringLiteral("1"));
-    });
-    const Reply changes = send("REPORT", collection, askChanges, {{"Depth", "0"}});
+    auto askChanges = [&](const QString &since) {
+        return send("REPORT", collection,
+                    requestBody("D:sync-collection", {QStringLiteral("D:getetag")},
+                                [&](QXmlStreamWriter &xml) {
+                                    xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-token"), since);
+                                    xml.writeTextElement(QLatin1String(kDav), QStringLiteral("sync-level"),
+                                                         QStringLiteral("1"));
+                                }),
+                    {{"Depth", "0"}});
+    };
+    Reply changes = askChanges(token);
+    bool askedAgain = false;
+    // A token the server no longer knows (its valid-sync-token condition,
+    // RFC 6578): the address book was reset or replaced; every card anew.
+    if (!token.isEmpty() && (changes.status == 403 || changes.status == 409) &&
+        changes.body.contains("valid-sync-token")) {
+        changes = askChanges({});
+        askedAgain = true;
+    }
     const Multistatus answer = parse(changes.body);
     if (changes.status == 207 && answer.valid && !answer.syncToken.isEmpty()) {
+        listing.full = token.isEmpty() || askedAgain;
+        // The address book itself, and whatever lies outside it, are no cards of it.
         for (const Response &r : answer.responses) {
-            if (isSelf(r.href))
+            const std::optional<QString> path = cardPath(collection, r.href);
+            if (!path)
                 continue;
             if (r.gone)
-                listing.removed << r.href;
+                listing.removed << *path;
             else
-                listing.cards.push_back({r.href, r.text.value(QStringLiteral("getetag"))});
+                listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
         }
         listing.token = answer.syncToken;
-        listing.full = token.isEmpty();
-        return listing;
+    } else {
+        // No tokens here: every card's ETag.
+        const Reply all = propfind(collection, 1, requestBody("D:propfind", {QStringLiteral("D:getetag"), QStringLiteral("D:resourcetype")}));
+        const Multistatus every = parse(all.body);
+        if (all.status != 207 || !every.valid)
+            throw SyncError(failure(all, QStringLiteral("list the address book %1").arg(self)));
+        for (const Response &r : every.responses)
+            if (const std::optional<QString> path = cardPath(collection, r.href); path && r.types.isEmpty())
+                listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
+        listing.full = true;
     }
-    // No tokens here, or this one is forgotten: every card's ETag.
-    const Reply all = propfind(collection, 1, requestBody("D:propfind", {QStringLiteral("D:getetag"), QStringLiteral("D:resourcetype")}));
-    const Multistatus every = parse(all.body);
-    if (all.status != 207 || !every.valid)
-        throw SyncError(failure(all, QStringLiteral("list the address book %1").arg(self)));
-    for (const Response &r : every.responses)
-        if (!isSelf(r.href) && r.types.isEmpty())
-            listing.cards.push_back({r.href, r.text.value(QStringLiteral("getetag"))});
-    listing.full = true;
+    listing.forgotten = listing.full && !token.isEmpty();
     return listing;
 }
 
@@ -355,8 +434,9 @@ std::vector<FetchedCard> CardDavClient::fetch(const QUrl &collection, const QStr
         throw SyncError(failure(reply, QStringLiteral("send the cards asked for")));
     std::vector<FetchedCard> cards;
     for (const Response &r : answer.responses)
-        if (!r.gone && r.text.contains(QStringLiteral("address-data")))
-            cards.push_back({{r.href, r.text.value(QStringLiteral("getetag"))},
+        if (const std::optional<QString> path = cardPath(collection, r.href);
+            path && !r.gone && r.text.contains(QStringLiteral("address-data")))
+            cards.push_back({{*path, r.text.value(QStringLiteral("getetag"))},
                              r.text.value(QStringLiteral("address-data")).toUtf8()});
     return cards;
 }
@@ -369,7 +449,7 @@ CardDavClient::Outcome CardDavClient::put(const QUrl &collection, const QString 
         headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else
         headers.append(qMakePair(QByteArray("If-Match"), etag.toUtf8()));
-    const Reply reply = send("PUT", collection.resolved(QUrl::fromEncoded(href.toUtf8())), card, headers);
+    const Reply reply = send("PUT", cardUrl(collection, href), card, headers);
     if (reply.status == 412)
         return Outcome::changedThere;
     if (reply.status < 200 || reply.status >= 300)
@@ -383,7 +463,7 @@ CardDavClient::Outcome CardDavClient::remove(const QUrl &collection, const QStri
     QList<QPair<QByteArray, QByteArray>> headers;
     if (!etag.isEmpty())
         headers.append(qMakePair(QByteArray("If-Match"), etag.toUtf8()));
-    const Reply reply = send("DELETE", collection.resolved(QUrl::fromEncoded(href.toUtf8())), {}, headers);
+    const Reply reply = send("DELETE", cardUrl(collection, href), {}, headers);
     if (reply.status == 412)
         return Outcome::changedThere;
     if (reply.status != 404 && (reply.status < 200 || reply.status >= 300))

@@ -4,7 +4,9 @@
 // changed since a sync token where the server offers it, else every card's
 // ETag), fetching cards in batches, and putting and deleting cards only
 // while they are as last seen. Each call waits for its answer; failures are
-// thrown as SyncError with a text a user can read.
+// thrown as SyncError with a text a user can read. Only the server the user
+// named (scheme, host and port) is ever asked, and it alone gets the
+// password; only cards directly inside the address book are read or written.
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +15,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -46,7 +50,7 @@ struct AddressBook {
 };
 
 struct CardRef {
-    QString href; // the path, as the server writes it
+    QString href; // the path, percent-encoded, directly inside the address book
     QString etag;
 };
 
@@ -55,11 +59,18 @@ struct Listing {
     QStringList removed;        // since the token; empty in a full listing
     QString token;              // empty when the server keeps none
     bool full = false;          // every card is listed: one not listed is gone
+    bool forgotten = false;     // listed in full as the server no longer knew the token
 };
 
 struct FetchedCard {
     CardRef ref;
     QByteArray card;
+};
+
+// How long one answer may take in all, and how large it may be.
+struct Limits {
+    std::chrono::milliseconds time = std::chrono::minutes(5);
+    qint64 bytes = qint64(64) << 20;
 };
 
 class CardDavClient {
@@ -71,12 +82,17 @@ public:
     // A certificate the user accepted, by its SHA-256 digest: trusted
     // although the system does not trust it.
     void acceptCertificate(const QByteArray &sha256) { accepted_ << sha256; }
+    void setLimits(const Limits &limits) { limits_ = limits; }
+
+    // The card's path, percent-encoded, when `href` names a card directly
+    // inside the address book on the user's server; nothing otherwise.
+    std::optional<QString> cardPath(const QUrl &collection, const QString &href) const;
 
     // The address books of the user, from the server's address (the
     // server's root, a principal, a home or an address book itself).
     std::vector<AddressBook> discover();
     // The cards changed since `token` (every card for an empty token), or
-    // every card's ETag where the server keeps no tokens or forgot this one.
+    // every card where the server keeps no tokens or forgot this one.
     Listing list(const QUrl &collection, const QString &token);
     // The cards themselves, as many as one request should carry.
     std::vector<FetchedCard> fetch(const QUrl &collection, const QStringList &hrefs);
@@ -101,10 +117,14 @@ private:
     Reply send(const QByteArray &verb, QUrl url, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers);
     Reply propfind(const QUrl &url, int depth, const QByteArray &body);
     QString failure(const Reply &reply, const QString &what) const;
+    bool onServer(const QUrl &url) const;
+    // The card's address; thrown when it lies outside the address book.
+    QUrl cardUrl(const QUrl &collection, const QString &href) const;
 
     Account account_;
     QNetworkAccessManager network_;
     QList<QByteArray> accepted_;
+    Limits limits_;
 };
 
 } // namespace carddav

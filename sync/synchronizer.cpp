@@ -5,6 +5,7 @@
 #include "sync/server_card.h"
 
 #include <QHash>
+#include <QLockFile>
 #include <QSet>
 
 #include <optional>
@@ -93,18 +94,33 @@ QString fileName(const QString &uid)
 class Run {
 public:
     Run(store::ContactBook &book, CardDavClient &client, const QUrl &collection, SyncState &state,
-        const Progress &progress)
+        const Progress &progress, bool bigChangesAllowed)
         : book_(book), client_(client), collection_(collection), state_(state), progress_(progress),
+          bigChangesAllowed_(bigChangesAllowed),
           hashes_(state_.contactHashes())
     {
-        for (const SyncedCard &card : state_.cards()) {
+        for (SyncedCard card : state_.cards()) {
+            // A card noted under an address outside the address book is
+            // never written again: its contact goes up as a new card.
+            const std::optional<QString> path = client_.cardPath(collection_, card.href);
+            if (path != card.href) {
+                state_.unlink(card.href);
+                if (!path)
+                    continue;
+                card.href = *path;
+                state_.link({card});
+            }
             cards_.insert(card.href, card);
             byUid_.insert(card.uid, card.href);
             if (card.contactId)
                 hrefOf_.insert(card.contactId, card.href);
         }
-        for (const store::Tombstone &t : state_.tombstones())
-            tombstones_.insert(t.href, t.etag);
+        for (const store::Tombstone &t : state_.tombstones()) {
+            if (client_.cardPath(collection_, t.href) == t.href)
+                tombstones_.insert(t.href, t.etag);
+            else
+                state_.dropTombstone(t.href);
+        }
     }
 
     Result run(const Listing &listing)
@@ -124,6 +140,8 @@ public:
             for (const SyncedCard &card : std::as_const(cards_))
                 if (!listed.contains(card.href) && !card.etag.isEmpty())
                     removed << card.href;
+        if (!bigChangesAllowed_)
+            guard(listing, listed, wanted, removed);
         total_ = int(wanted.size()) + localSteps();
 
         // Contacts never synced, by name, for the cards fetched to pair with.
@@ -161,7 +179,45 @@ public:
     // Whether a contact of the book was written or removed.
     bool wroteContacts() const { return wroteContacts_; }
 
+    // Whether the changes listed are those this sync made and nothing else.
+    bool onlyOwnChanges(const Listing &changes) const
+    {
+        for (const CardRef &ref : changes.cards)
+            if (ref.etag.isEmpty() || cards_.value(ref.href).etag != ref.etag)
+                return false;
+        for (const QString &href : changes.removed)
+            if (cards_.contains(href))
+                return false;
+        return true;
+    }
+
 private:
+    // Stops a sync that would undo much of either side before it writes.
+    void guard(const Listing &listing, const QSet<QString> &listed, const QStringList &wanted,
+               const QStringList &removed) const
+    {
+        auto contactOfCard = [&](const QString &href) {
+            const auto card = cards_.constFind(href);
+            return card != cards_.cend() && card->contactId && hashes_.contains(card->contactId) ? &*card : nullptr;
+        };
+        int deleteHere = 0, overwriteHere = 0, deleteThere = int(tombstones_.size());
+        for (const QString &href : removed)
+            if (const SyncedCard *card = contactOfCard(href); card && !changedHere(*card))
+                ++deleteHere;
+        for (const QString &href : wanted)
+            overwriteHere += contactOfCard(href) ? 1 : 0;
+        bool anyListed = false;
+        for (const SyncedCard &card : std::as_const(cards_)) {
+            deleteThere += card.contactId && !hashes_.contains(card.contactId) ? 1 : 0;
+            anyListed = anyListed || listed.contains(card.href);
+        }
+        // A token forgotten and not one known card left: not the address book synced before.
+        const bool replaced = listing.forgotten && !cards_.isEmpty() && !anyListed;
+        const int atRisk = deleteHere + overwriteHere + deleteThere, contacts = int(hashes_.size());
+        if ((atRisk > BigChange::kBigChange && atRisk * 4 > contacts) || (replaced && atRisk > 0))
+            throw BigChange(deleteHere, overwriteHere, deleteThere, contacts, replaced);
+    }
+
     int localSteps() const
     {
         int steps = int(state_.tombstones().size());
@@ -403,6 +459,7 @@ private:
     const QUrl collection_;
     SyncState &state_;
     const Progress &progress_;
+    const bool bigChangesAllowed_;
     QHash<int64_t, QByteArray> hashes_; // of every contact's fields, as stored
     QHash<int64_t, Contact> contacts_;  // as stored, those read so far
     QHash<QString, SyncedCard> cards_; // by href
@@ -417,6 +474,20 @@ private:
 };
 
 } // namespace
+
+BigChange::BigChange(int deleteHere, int overwriteHere, int deleteThere, int contacts, bool replaced)
+    : SyncError(QStringLiteral("This sync would delete %1 and overwrite %2 of the %3 contacts here, and delete %4 "
+                               "contacts on the server; nothing was changed.%5")
+                    .arg(deleteHere)
+                    .arg(overwriteHere)
+                    .arg(contacts)
+                    .arg(deleteThere)
+                    .arg(replaced ? QStringLiteral(" The server's address book is not the one synced before: it "
+                                                   "was reset or replaced.")
+                                  : QString())),
+      deleteHere(deleteHere), overwriteHere(overwriteHere), deleteThere(deleteThere)
+{
+}
 
 QString Result::line() const
 {
@@ -433,7 +504,7 @@ QString Result::line() const
 
 Synchronizer::Synchronizer(store::ContactBook &book, CardDavClient &client, const QUrl &collection,
                            const QString &user)
-    : book_(book), client_(client), collection_(collection), user_(user)
+    : book_(book), client_(client), collection_(collection.adjusted(QUrl::RemoveUserInfo)), user_(user)
 {
 }
 
@@ -442,19 +513,28 @@ Result Synchronizer::run(const Progress &progress)
     if (book_.damaged())
         throw SyncError(QStringLiteral("The address book is damaged (%1); nothing was synced.").arg(book_.damage()));
     store::Database &db = book_.database();
+    // One sync of a book at a time, in this program or another: a second
+    // one (a timer's, a scheduled job's) would pair the same cards twice.
+    const QString lockPath = QString::fromStdString(db.path()) + QStringLiteral(".sync-lock");
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0); // held for as long as the sync runs, however long
+    if (!lock.tryLock(0))
+        throw SyncError(lock.error() == QLockFile::LockFailedError
+                            ? QStringLiteral("Another sync of this address book is running; this one changed nothing.")
+                            : QStringLiteral("The lock file %1 could not be made; nothing was synced.").arg(lockPath));
     const QString collection = collection_.toString();
     // The server is asked first: a sync it refuses leaves the book untouched.
     QString token;
     if (SyncState::present(db)) {
         const SyncState earlier(db);
-        if (earlier.collection() == collection && earlier.user() == user_)
+        if (QUrl(earlier.collection()).adjusted(QUrl::RemoveUserInfo) == collection_ && earlier.user() == user_)
             token = earlier.token();
     }
     const Listing listing = client_.list(collection_, token);
     SyncState state(db);
     if (state.collection() != collection || state.user() != user_)
         state.setCollection(collection, user_);
-    Run work(book_, client_, collection_, state, progress);
+    Run work(book_, client_, collection_, state, progress, bigChangesAllowed_);
     struct Reload {
         store::ContactBook &book;
         const Run &work;
@@ -465,8 +545,18 @@ Result Synchronizer::run(const Progress &progress)
         }
     } reload{book_, work};
     Result result = work.run(listing);
-    if (listing.token != state.token())
-        state.setToken(listing.token);
+    token = listing.token;
+    // A token from after what was sent, where nobody else changed the
+    // server meanwhile: a server that then loses what was sent (reset, or
+    // replaced) no longer knows the token, instead of answering that
+    // nothing changed since a state it happens to be in again.
+    if (!token.isEmpty() && (result.addedThere || result.changedThere || result.deletedThere)) {
+        const Listing after = client_.list(collection_, token);
+        if (!after.forgotten && work.onlyOwnChanges(after))
+            token = after.token;
+    }
+    if (token != state.token())
+        state.setToken(token);
     return result;
 }
 

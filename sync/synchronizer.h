@@ -29,6 +29,17 @@ struct Result {
     QString line() const;
 };
 
+// A sync that would delete or overwrite a large share of the contacts (more
+// than kBigChange and more than a quarter of the book), or any of them when
+// the server's address book is no longer the one synced before: stopped
+// before anything was written.
+class BigChange : public SyncError {
+public:
+    static constexpr int kBigChange = 10;
+    BigChange(int deleteHere, int overwriteHere, int deleteThere, int contacts, bool replaced);
+    const int deleteHere, overwriteHere, deleteThere;
+};
+
 // Done so far out of how many steps: cards fetched and cards sent.
 using Progress = std::function<void(int done, int total)>;
 
@@ -38,13 +49,17 @@ public:
     // `user`; a book synced with another address book before forgets that
     // one's state and pairs its contacts afresh.
     Synchronizer(store::ContactBook &book, CardDavClient &client, const QUrl &collection, const QString &user);
+    // Throws BigChange unless big changes are allowed; SyncError when
+    // another sync of the book is running.
     Result run(const Progress &progress = {});
+    void allowBigChanges() { bigChangesAllowed_ = true; }
 
 private:
     store::ContactBook &book_;
     CardDavClient &client_;
     QUrl collection_;
     QString user_;
+    bool bigChangesAllowed_ = false;
 };
 
 } // namespace carddav

@@ -168,12 +168,20 @@ void frm_sync::syncNow()
     // this one ends, never inside it.
     timer_->stop();
     const bool done = talk([&](carddav::CardDavClient &client) {
-        const carddav::Result r =
-            carddav::Synchronizer(book_, client, QUrl(books_->currentData().toString()), user_->text())
-                .run([this](int done, int total) {
-                    progress_->setMaximum(total);
-                    progress_->setValue(done);
-                });
+        carddav::Synchronizer synchronizer(book_, client, QUrl(books_->currentData().toString()), user_->text());
+        const auto progress = [this](int done, int total) {
+            progress_->setMaximum(total);
+            progress_->setValue(done);
+        };
+        carddav::Result r;
+        try {
+            r = synchronizer.run(progress);
+        } catch (const carddav::BigChange &e) {
+            if (!ui::confirm(this, tr("%1\n\nGo on with this sync?").arg(e.text())))
+                throw;
+            synchronizer.allowBigChanges();
+            r = synchronizer.run(progress);
+        }
         result_->setText(r.line());
     });
     sync_->setEnabled(true);

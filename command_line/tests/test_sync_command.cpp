@@ -1,8 +1,10 @@
 // zendrel sync, run as the real program against a Radicale server the test starts.
 
+#include "store/sqlite.h"
 #include "sync/tests/radicale_server.h"
 #include "tests/support/test_book.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -24,6 +26,13 @@ Run zendrel(const QStringList &arguments, const QString &password)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Whether the bytes of the file hold the text anywhere.
+bool fileHolds(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
 }
 
 } // namespace
@@ -56,6 +65,62 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("On the server: 1 added"), qPrintable(run.out + run.err));
         QCOMPARE(server.cards().size(), 2);
+    }
+
+    void aPasswordInTheAddressIsUsedButNeverStored()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook book;
+        book.addNamed("ANN LEE");
+        QUrl withLogin = server.root();
+        withLogin.setUserName("alice");
+        withLogin.setPassword("secret");
+
+        Run run = zendrel({"--book", book.path(), "--server", withLogin.toString(), "--user", "alice"}, "wrong");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("On the server: 1 added"), qPrintable(run.out + run.err));
+        QVERIFY(!fileHolds(book.path(), "secret"));
+
+        // A book that kept the password in its address before: the address
+        // is stored without it, and the contacts stay paired with their cards.
+        withLogin.setPath("/alice/contacts/");
+        {
+            store::Database db(book.path().toStdString(), store::Database::Mode::ReadWrite);
+            db.exec(("update zendrel_sync set collection = '" + withLogin.toString().toStdString() + "'").c_str());
+        }
+        QVERIFY(fileHolds(book.path(), "secret"));
+        run = zendrel({"--book", book.path()}, "wrong");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("Here: 0 added, 0 changed, 0 deleted. On the server: 0 added"), qPrintable(run.out + run.err));
+        QVERIFY(!fileHolds(book.path(), "secret"));
+        QCOMPARE(server.cards().size(), 1);
+    }
+
+    void aBigChangeStopsUntilAllowed()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook book;
+        QStringList names;
+        for (int i = 0; i < 12; ++i)
+            names << QStringLiteral("PERSON %1").arg(i);
+        book.addNamed(names);
+        Run run = zendrel({"--book", book.path(), "--server", server.root().toString(), "--user", "alice"}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &card : server.cards())
+            QCOMPARE(server.remove(card), 200);
+
+        run = zendrel({"--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains("would delete 12 and overwrite 0 of the 12 contacts here") &&
+                     run.err.contains("--allow-big-changes"),
+                 qPrintable(run.err));
+        QCOMPARE(book.count(), 12);
+        run = zendrel({"--book", book.path(), "--allow-big-changes"}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("Here: 0 added, 0 changed, 12 deleted."), qPrintable(run.out + run.err));
+        QCOMPARE(book.count(), 0);
     }
 
     void aBookNeverSyncedNeedsTheServer()

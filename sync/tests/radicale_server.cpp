@@ -124,6 +124,15 @@ QByteArray RadicaleServer::get(const QString &name, int *status)
 
 int RadicaleServer::remove(const QString &name) { return send("DELETE", name, {}, nullptr); }
 
+bool RadicaleServer::resetAddressBook()
+{
+    return send("DELETE", QString(), {}, nullptr) == 200 &&
+           send("MKCOL", QString(),
+                R"(<?xml version="1.0"?><mkcol xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><set><prop>)"
+                R"(<resourcetype><collection/><C:addressbook/></resourcetype></prop></set></mkcol>)",
+                nullptr) == 201;
+}
+
 QStringList RadicaleServer::cards()
 {
     QByteArray body;

@@ -39,6 +39,9 @@ public:
     int remove(const QString &name);
     // The names of the cards in the address book.
     QStringList cards();
+    // Deletes the address book and makes it again, empty, as the server's
+    // keeper would; true when the server did both.
+    bool resetAddressBook();
 
 private:
     int send(const QByteArray &verb, const QString &name, const QByteArray &body, QByteArray *reply);

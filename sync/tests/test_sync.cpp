@@ -5,6 +5,7 @@
 #include "store/contact_book.h"
 #include "store/sync_state.h"
 #include "sync/synchronizer.h"
+#include "sync/tests/fake_server.h"
 #include "sync/tests/radicale_server.h"
 #include "tests/support/test_book.h"
 
@@ -14,11 +15,13 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 using namespace store;
 using carddav::CardDavClient;
 using carddav::Result;
 using carddav::SyncError;
+using testing::FakeServer;
 using testing::RadicaleServer;
 using testing::TestBook;
 
@@ -99,6 +102,13 @@ QStringList serverNames(RadicaleServer &server)
     return names;
 }
 
+// One <response> of a multistatus answer, its properties found.
+QByteArray response(const QByteArray &href, const QByteArray &props)
+{
+    return "<response><href>" + href + "</href><propstat><prop>" + props +
+           "</prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+}
+
 const QString kNothing = QStringLiteral("Here: 0 added, 0 changed, 0 deleted. On the server: 0 added, 0 changed, "
                                         "0 deleted. Conflicts: 0.");
 
@@ -123,6 +133,78 @@ private slots:
         QCOMPARE(books.size(), size_t(1));
         QCOMPARE(books.front().url, server->collection());
         QCOMPARE(books.front().name, QStringLiteral("Contacts"));
+    }
+
+    void onlyCardsInsideTheAddressBookAreReadOrWritten()
+    {
+        // Another host that asks every visitor for the password.
+        FakeServer other([](const FakeServer::Request &) { return FakeServer::askForLogin(); });
+        const QByteArray elsewhere = other.root().authority().toUtf8();
+        const QByteArrayList listed = {"/u/book/good.vcf", "http://" + elsewhere + "/stolen/abs.vcf",
+                                       "//" + elsewhere + "/stolen/net.vcf", "/u/book/../../escape/up.vcf",
+                                       "/u/book/%2e%2e", "/u/book/sub/deep.vcf", "/u/other/side.vcf"};
+        auto responses = [&](bool withCards) {
+            QByteArray all;
+            for (const QByteArray &href : listed) {
+                const QByteArray name = href.mid(href.lastIndexOf('/') + 1).replace(".vcf", "");
+                all += response(href, "<getetag>\"1\"</getetag>" +
+                                          (withCards ? "<C:address-data>" + vcard(name, name) + "</C:address-data>"
+                                                     : QByteArray()));
+            }
+            return all;
+        };
+        bool listedOnce = false;
+        FakeServer hostile([&](const FakeServer::Request &r) -> FakeServer::Answer {
+            if (!r.headers.contains("authorization"))
+                return FakeServer::askForLogin();
+            if (r.verb == "PROPFIND") // the user's home and principal on the other host
+                return FakeServer::multistatus(response(r.path, "<current-user-principal><href>http://" + elsewhere +
+                                                                    "/p/</href></current-user-principal>"
+                                                                    "<C:addressbook-home-set><href>//" +
+                                                                    elsewhere + "/home/</href></C:addressbook-home-set>"));
+            if (r.verb == "REPORT" && r.body.contains("sync-collection")) {
+                const bool first = !std::exchange(listedOnce, true);
+                return FakeServer::multistatus(first ? responses(false) : QByteArray(), "token");
+            }
+            if (r.verb == "REPORT") // every card, asked for or not
+                return FakeServer::multistatus(responses(true));
+            if (r.verb == "PUT")
+                return {201, {}, {{"ETag", "\"2\""}}};
+            return {404, {}, {}};
+        });
+        CardDavClient client({hostile.root(), RadicaleServer::user(), RadicaleServer::password()});
+        try {
+            client.discover();
+            QFAIL("an address book was found on another host");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("No address book was found"), qPrintable(e.text()));
+        }
+
+        Local local;
+        const QUrl book = hostile.root().resolved(QUrl("/u/book/"));
+        auto sync = [&] { return carddav::Synchronizer(*local.book, client, book, RadicaleServer::user()).run(); };
+        QCOMPARE(sync().addedHere, 1);
+        QCOMPARE(localNames(local), QStringList{"GOOD"});
+
+        // Edits here go to the address book alone, also those of a card
+        // noted under another host's address before.
+        local.save("GOOD", Field::city, "Oslo");
+        local.book->save(full("Bob Hay"));
+        {
+            SyncState state(local.book->database());
+            const Contact bob = local.byName("Bob Hay");
+            state.link({{"http://" + elsewhere + "/stolen/bob.vcf", "bob-1", "\"1\"", vcard("bob-1", "Bob Hay"),
+                         fieldsHash(bob), bob.id}});
+        }
+        local.save("Bob Hay", Field::city, "Oslo");
+        const Result r = sync();
+        QCOMPARE(r.changedThere, 1);
+        QCOMPARE(r.addedThere, 1);
+
+        QVERIFY(other.requests().empty());
+        for (const FakeServer::Request &request : hostile.requests())
+            QVERIFY2(request.path == "/" || request.path == "/.well-known/carddav" || request.path.startsWith("/u/book/"),
+                     request.path.constData());
     }
 
     void aCardFromAnotherClientAppearsAndKeepsWhatHasNoColumn()
@@ -267,6 +349,29 @@ private slots:
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
     }
 
+    void aSecondSyncOfTheBookWhileOneRunsChangesNothing()
+    {
+        Local local;
+        local.book->save(full("Ann Lee"));
+        QCOMPARE(server->put("bob.vcf", vcard("bob-1", "Bob Hay")), 201);
+        // The second starts while the first waits for the server, as a
+        // window's timer would; another program meets the same lock file.
+        QString second;
+        syncOnce(local, *server, [&](int, int) {
+            if (!second.isEmpty())
+                return;
+            try {
+                second = syncOnce(local, *server).line();
+            } catch (const SyncError &e) {
+                second = e.text();
+            }
+        });
+        QVERIFY2(second.contains("Another sync of this address book is running"), qPrintable(second));
+        QCOMPARE(localNames(local), (QStringList{"ANN LEE", "BOB HAY"}));
+        QCOMPARE(serverNames(*server), (QStringList{"ANN LEE", "BOB HAY"}));
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
     void aSyncCutOffLosesNothingAndTheNextCompletesIt_data()
     {
         QTest::addColumn<bool>("sending");
@@ -303,6 +408,102 @@ private slots:
         QCOMPARE(localNames(local), names);
         QCOMPARE(serverNames(*server), names);
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
+    void aBigChangeStopsBeforeItWritesAndGoesOnWhenAllowed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("emptied") << "emptied" << 20 << true;
+        QTest::newRow("reset") << "reset" << 20 << true;
+        QTest::newRow("replaced") << "replaced" << 20 << true;
+        QTest::newRow("reset, a small book") << "reset" << 3 << true;
+        QTest::newRow("a few deleted") << "few" << 20 << false;
+        QTest::newRow("deleted here") << "here" << 20 << true;
+    }
+    void aBigChangeStopsBeforeItWritesAndGoesOnWhenAllowed()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, contacts);
+        QFETCH(bool, asks);
+        Local local;
+        QStringList names;
+        for (int i = 0; i < contacts; ++i)
+            names << QStringLiteral("PERSON %1").arg(i, 2, 10, QLatin1Char('0'));
+        local.file.addNamed(names);
+        local.book->reload();
+        QCOMPARE(syncOnce(local, *server).addedThere, contacts);
+
+        const QStringList cards = server->cards();
+        if (change == "emptied" || change == "few")
+            for (const QString &card : cards.mid(0, change == "few" ? 4 : contacts))
+                QCOMPARE(server->remove(card), 200);
+        if (change == "reset" || change == "replaced")
+            QVERIFY(server->resetAddressBook());
+        if (change == "replaced")
+            for (int i = 0; i < contacts; ++i)
+                QCOMPARE(server->put(QStringLiteral("o%1.vcf").arg(i), vcard(QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i))), 201);
+        if (change == "here")
+            for (const Contact &c : local.book->all())
+                local.book->remove(c);
+        const QStringList here = localNames(local), there = serverNames(*server);
+        if (asks) {
+            try {
+                QFAIL(qPrintable("the sync went on: " + syncOnce(local, *server).line()));
+            } catch (const carddav::BigChange &e) {
+                const int deleteThere = change == "here" ? contacts : 0;
+                QVERIFY2(e.text().contains(QStringLiteral("delete %1 and overwrite 0 of the %2 contacts here, and "
+                                                          "delete %3 contacts on the server")
+                                               .arg(contacts - deleteThere)
+                                               .arg(here.size())
+                                               .arg(deleteThere)),
+                         qPrintable(e.text()));
+                QCOMPARE(e.text().contains("reset or replaced"), change == "reset" || change == "replaced");
+            }
+            QCOMPARE(localNames(local), here);
+            QCOMPARE(serverNames(*server), there);
+        }
+        CardDavClient client({server->root(), RadicaleServer::user(), RadicaleServer::password()});
+        carddav::Synchronizer going(*local.book, client, server->collection(), RadicaleServer::user());
+        going.allowBigChanges();
+        going.run();
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+        QCOMPARE(localNames(local), serverNames(*server));
+        QCOMPARE(local.book->all().size(), size_t(change == "replaced" ? contacts : change == "few" ? contacts - 4 : 0));
+    }
+
+    void anAnswerTooSlowOrTooLargeIsGivenUp()
+    {
+        // One byte at a time, each well within any wait for the next.
+        FakeServer slow([](const FakeServer::Request &) {
+            FakeServer::Answer a = FakeServer::multistatus(QByteArray(1000, ' '));
+            a.dripMs = 20;
+            return a;
+        });
+        CardDavClient patient({slow.root(), RadicaleServer::user(), RadicaleServer::password()});
+        patient.setLimits({std::chrono::seconds(2), 1 << 20});
+        try {
+            patient.discover();
+            QFAIL("the whole answer came");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("did not send its whole answer within 2 seconds"), qPrintable(e.text()));
+        }
+
+        Local local;
+        QCOMPARE(server->put("big.vcf", vcard("big-1", "Big Photo", "PHOTO;ENCODING=b;TYPE=JPEG:" +
+                                                                       QByteArray(2 << 20, 'A') + "\r\n")),
+                 201);
+        CardDavClient small({server->root(), RadicaleServer::user(), RadicaleServer::password()});
+        small.setLimits({std::chrono::minutes(5), 1 << 20});
+        try {
+            carddav::Synchronizer(*local.book, small, server->collection(), RadicaleServer::user()).run();
+            QFAIL("the whole answer was read");
+        } catch (const SyncError &e) {
+            QVERIFY2(e.text().contains("sent an answer larger than 1 MB"), qPrintable(e.text()));
+        }
+        QVERIFY(local.book->all().empty());
+        QCOMPARE(syncOnce(local, *server).addedHere, 1); // within the usual limits
     }
 
     void aRefusedSyncSaysWhyAndChangesNothing_data()
