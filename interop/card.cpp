@@ -7,10 +7,6 @@ namespace {
 
 using store::Field;
 
-constexpr int kLimits[store::kFieldCount] = {50, 100, 100, 50, 50, 10, 10, 15, 15, 15, 50, 50, 250, 10};
-const char *const kFieldNames[store::kFieldCount] = {
-    "name", "first address line", "second address line", "city", "state", "zip", "country code",
-    "home phone", "work phone", "mobile", "e-mail", "web site", "additional information", "date"};
 
 QString joined(const QStringList &parts, const QString &separator)
 {
@@ -40,16 +36,7 @@ public:
         auto &slot = contact_[field];
         if (!slot->isEmpty())
             return value.isEmpty();
-        const int limit = kLimits[int(field)];
-        if (value.size() > limit) {
-            notes_ << QStringLiteral("%1: the %2 was cut to %3 characters; it was: %4")
-                          .arg(card_.where, QLatin1String(kFieldNames[int(field)]))
-                          .arg(limit)
-                          .arg(value);
-            slot = value.left(limit);
-        } else {
-            slot = value;
-        }
+        slot = value;
         return true;
     }
 
@@ -63,13 +50,8 @@ public:
     {
         offer(Field::addlInfo, card_.note);
         QString info = *contact_[Field::addlInfo];
-        for (const QString &line : extras_) {
-            const QString next = info.isEmpty() ? line : info + QLatin1Char('\n') + line;
-            if (next.size() <= kLimits[int(Field::addlInfo)])
-                info = next;
-            else
-                notes_ << QStringLiteral("%1: no room in the additional information for %2").arg(card_.where, line);
-        }
+        for (const QString &line : extras_)
+            info += (info.isEmpty() ? QString() : QStringLiteral("\n")) + line;
         contact_[Field::addlInfo] = info;
         for (const QString &what : card_.leftOut)
             notes_ << QStringLiteral("%1: %2 was left out").arg(card_.where, what);
@@ -165,8 +147,6 @@ QString phoneKind(const QString &typeText)
         return QStringLiteral("work");
     return {};
 }
-
-int fieldLimit(store::Field field) { return kLimits[int(field)]; }
 
 FieldBytes::FieldBytes(const store::Contact &contact)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // What one vCard or one CSV row says about a person, before it meets the
 // fourteen columns, and the step that fits it into them: what has no column
-// of its own goes into the additional information, and whatever is cut or
-// left out is told in the notes.
+// of its own goes into the additional information, and whatever is left out
+// is told in the notes.
 
 #include "store/contact.h"
 
@@ -56,11 +56,8 @@ QString phoneKind(const QString &typeText);
 enum class Extras { intoInfo, leftInCard };
 
 // Fills every one of the fourteen fields (empty text where the card says
-// nothing); appends to `notes` what was cut or did not fit.
+// nothing), each value whole; appends to `notes` what was left out.
 store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras::intoInfo);
-
-// The longest text each field holds, in characters.
-int fieldLimit(store::Field field);
 
 // The fourteen fields as UTF-8 text, a Null as empty: how the writers take
 // a contact, so a stored row goes to them without becoming QStrings.

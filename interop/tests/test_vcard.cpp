@@ -84,10 +84,11 @@ void TestVCard::readsCases_data()
                    {Field::addlInfo, "Address (work): 2 Work Rd, Worktown, 222\nPhone (cell): 4\n"
                                      "E-mail: second@example.com\nBirthday: 1980-02-03\nOrganization: Acme"}})
         << QStringList();
-    QTest::newRow("long values cut and told") << "cut.vcf" << 1 << 0
-        << fields({{Field::email, QString(50, 'x')}, {Field::addlInfo, QString(240, 'n')}})
-        << QStringList{"Line 1: the e-mail was cut to 50 characters; it was: " + QString(60, 'x') + "@example.com",
-                       "Line 1: no room in the additional information for Birthday: 1990-01-01"};
+    QTest::newRow("long values kept whole") << "long.vcf" << 1 << 0
+        << fields({{Field::email, QString(60, 'x') + "@example.com"}, {Field::workNo, "+46 8 555 012 34"},
+                   {Field::mobile, "+81-90-1234-5678"}, {Field::countryCode, "Deutschland"},
+                   {Field::addlInfo, QString(240, 'n') + "\nBirthday: 1990-01-01"}})
+        << QStringList();
     QTest::newRow("damaged cards skipped, the others kept") << "malformed.vcf" << 2 << 1
         << fields({{Field::name, "After"}, {Field::updated, "2021-06-07"}})
         << QStringList{"Line 8: the card that starts on line 5 was skipped", "Line 11: the card that starts there was skipped: it has no END line"};
