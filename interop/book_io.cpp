@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -41,17 +41,12 @@ FileKind kindOf(QByteArrayView data)
 NameCount countNames(store::ContactBook &book, const std::vector<store::Contact> &contacts)
 {
     NameCount count;
-    // A name met earlier in the file is stored by the time its next contact
-    // is saved, so the count agrees with what a skip or an update does.
-    QSet<QString> seen;
+    // As a save counts them: the n-th contact of a name meets the n-th
+    // stored row of it, if there is one.
+    QHash<QString, size_t> met;
     for (const store::Contact &c : contacts) {
-        const QString key = store::nameKey(c.text(store::Field::name));
-        if (seen.contains(key)) {
-            ++count.existing;
-            continue;
-        }
-        seen.insert(key);
-        ++(book.findByName(c.text(store::Field::name)) ? count.existing : count.fresh);
+        const QString name = c.text(store::Field::name);
+        ++(book.findByName(name, met[store::nameKey(name)]++) ? count.existing : count.fresh);
     }
     return count;
 }
@@ -69,6 +64,15 @@ ImportReport importContacts(store::ContactBook &book, const Imported &read, stor
     report.changed = saved.changed;
     report.skipped = saved.skipped;
     report.cancelled = saved.cancelled;
+    static const char *const fieldNames[store::kFieldCount] = {
+        "name", "first address line", "second address line", "city", "state", "zip", "country code",
+        "home phone", "work phone", "mobile", "e-mail", "web site", "additional information", "date"};
+    for (const auto &[name, fields] : saved.changes) {
+        QStringList names;
+        for (store::Field f : fields)
+            names << QLatin1String(fieldNames[int(f)]);
+        report.notes << QStringLiteral("%1: changed the %2").arg(shown(name), names.join(QStringLiteral(", ")));
+    }
     return report;
 }
 

@@ -28,8 +28,9 @@ enum class FileKind { vcard, csv };
 // vCards when the bytes begin with BEGIN:VCARD, past a byte order mark and blank lines.
 FileKind kindOf(QByteArrayView data);
 
-// How many of the contacts bear a name the book holds already (or that an
-// earlier contact of theirs bears), and how many not.
+// How many of the contacts bear a name the book holds already, and how
+// many not. Contacts of one name are as many people: only as many of them
+// as the book holds rows of that name count as stored.
 struct NameCount {
     size_t fresh = 0;
     size_t existing = 0;

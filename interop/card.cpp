@@ -24,18 +24,16 @@ QString labelled(const QString &label, const QString &kind)
 
 class Fitter {
 public:
-    Fitter(const Card &card, QStringList &notes, Extras extras) : card_(card), notes_(notes), mode_(extras)
-    {
-        for (auto &value : contact_.values)
-            value = QString();
-    }
+    Fitter(const Card &card, QStringList &notes, Extras extras) : card_(card), notes_(notes), mode_(extras) {}
 
-    // Sets the field when it is still empty; false when it is taken.
+    // Sets the field when it is still free; false when it is taken.
     bool offer(Field field, const QString &value)
     {
         auto &slot = contact_[field];
-        if (!slot->isEmpty())
-            return value.isEmpty();
+        if (value.isEmpty())
+            return true;
+        if (slot)
+            return false;
         slot = value;
         return true;
     }
@@ -48,11 +46,10 @@ public:
 
     store::Contact finish()
     {
-        offer(Field::addlInfo, card_.note);
-        QString info = *contact_[Field::addlInfo];
+        QString info = card_.note;
         for (const QString &line : extras_)
             info += (info.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-        contact_[Field::addlInfo] = info;
+        offer(Field::addlInfo, info);
         for (const QString &what : card_.leftOut)
             notes_ << QStringLiteral("%1: %2 was left out").arg(card_.where, what);
         return std::move(contact_);
@@ -148,6 +145,42 @@ QString phoneKind(const QString &typeText)
     return {};
 }
 
+void Gatherer::add(const Card &card)
+{
+    if (!card.uid.isEmpty()) {
+        if (const auto earlier = uids_.constFind(card.uid); earlier != uids_.cend()) {
+            read_.notes << QStringLiteral("%1: the card has the UID of the card on %2, so it is the same card; "
+                                          "it was left out")
+                               .arg(card.where, earlier.value().toLower());
+            return;
+        }
+        uids_.insert(card.uid, card.where);
+    }
+    store::Contact contact = fit(card, read_.notes, extras_);
+    size_t hash = 0;
+    for (const auto &value : contact.values)
+        hash = qHashMulti(hash, value.has_value(), value.value_or(QString()));
+    for (auto it = kept_.constFind(hash); it != kept_.cend() && it.key() == hash; ++it) {
+        if (read_.contacts[it.value()] == contact) {
+            read_.notes << QStringLiteral("%1: the same card as on %2; it was read once")
+                               .arg(card.where, where_[it.value()].toLower());
+            return;
+        }
+    }
+    kept_.insert(hash, read_.contacts.size());
+    where_.push_back(card.where);
+    read_.contacts.push_back(std::move(contact));
+}
+
+QString shown(const QString &value)
+{
+    constexpr qsizetype kShown = 60;
+    if (value.size() <= kShown)
+        return value;
+    const qsizetype end = value.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return QStringLiteral("%1... (%2 characters)").arg(value.left(end)).arg(value.size());
+}
+
 FieldBytes::FieldBytes(const store::Contact &contact)
 {
     for (size_t f = 0; f < bytes_.size(); ++f) {
@@ -169,6 +202,8 @@ store::Contact fit(const Card &card, QStringList &notes, Extras extras)
     fitList(card.urls, Field::url, QStringLiteral("Web site"), fitter);
     if (QDate::fromString(card.updated, Qt::ISODate).isValid())
         fitter.offer(Field::updated, card.updated);
+    else if (extras == Extras::intoInfo)
+        fitter.offer(Field::updated, QDate::currentDate().toString(Qt::ISODate));
     for (const auto &[label, value] : card.extras)
         fitter.extra(label, value);
     return fitter.finish();

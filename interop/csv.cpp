@@ -348,6 +348,7 @@ CsvMapping guessMapping(const QStringList &header)
 Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
 {
     Imported read;
+    Gatherer gathered(read, Extras::intoInfo);
     QStringList unread;
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const QStringList &row = table.rows[r];
@@ -357,7 +358,7 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
             if (!mapped && !row[c].isEmpty() && !unread.contains(name))
                 unread << name;
         }
-        read.contacts.push_back(fit(cardOf(row, mapping, int(r) + 2), read.notes));
+        gathered.add(cardOf(row, mapping, int(r) + 2));
     }
     if (!unread.isEmpty())
         read.notes.prepend(QStringLiteral("Columns not imported: %1").arg(unread.join(QStringLiteral(", "))));

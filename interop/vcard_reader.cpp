@@ -185,6 +185,8 @@ public:
             listed(p, card_.urls, text(value));
         } else if (same(name, "NOTE")) {
             card_.note += (card_.note.isEmpty() ? QString() : QStringLiteral("\n")) + text(value);
+        } else if (same(name, "UID")) {
+            card_.uid = text(value);
         } else if (same(name, "REV")) {
             card_.updated = date(value);
         } else if (same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY")) {
@@ -425,6 +427,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
     const Bytes text(bytes.data(), size_t(bytes.size()));
     LineReader lines(text);
     Imported read;
+    Gatherer gathered(read, extras);
     std::optional<CardReader> card;
     int cardLine = 0;
     bool damaged = false, inBinary = false;
@@ -456,7 +459,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
         }
         if (isProperty && same(p.name, "END")) {
             if (!damaged)
-                read.contacts.push_back(fit(card->finish(), read.notes, extras));
+                gathered.add(card->finish());
             card.reset();
             continue;
         }

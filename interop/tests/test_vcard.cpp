@@ -106,7 +106,7 @@ void TestVCard::readsCases()
     QCOMPARE(int(read.contacts.size()), count);
     const Contact &c = read.contacts[size_t(index)];
     for (int f = 0; f < store::kFieldCount; ++f) {
-        QVERIFY(c.values[size_t(f)].has_value()); // every field holds text, if empty
+        QCOMPARE(c.values[size_t(f)].has_value(), !c.text(Field(f)).isEmpty()); // Null where the card says nothing
         if (expected.contains(f))
             QCOMPARE(c.text(Field(f)), expected[f]);
     }
