@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 
@@ -16,10 +17,34 @@ namespace interop {
 
 QByteArray readFile(const QString &path)
 {
+    auto refuse = [&](const QString &why) {
+        return FileError(QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), why).toStdString());
+    };
+    // Asked before it is opened: opening a named pipe waits for a writer.
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw refuse(QStringLiteral("there is no such file."));
+    if (info.isDir())
+        throw refuse(QStringLiteral("it is a folder."));
+    if (!info.isFile())
+        throw refuse(QStringLiteral("it is no regular file (a pipe, a device or a socket)."));
+    if (info.size() > kLargestFile)
+        throw refuse(QStringLiteral("it is larger than %1 MB, more than any address book.").arg(kLargestFile >> 20));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
-    return file.readAll();
+        throw refuse(file.errorString());
+    QByteArray bytes = file.read(kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw refuse(file.errorString());
+    if (bytes.size() > kLargestFile)
+        throw refuse(QStringLiteral("it is larger than %1 MB, more than any address book.").arg(kLargestFile >> 20));
+    if (!unicodeAsUtf8(bytes))
+        throw refuse(QStringLiteral("it is not text in any Unicode form it announces."));
+    if (bytes.contains('\0'))
+        throw refuse(QStringLiteral("it holds binary data, not contacts as text."));
+    if (QByteArrayView(bytes).trimmed().isEmpty() || bytes == kUtf8ByteOrderMark)
+        throw refuse(QStringLiteral("it holds no text."));
+    return bytes;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

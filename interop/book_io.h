@@ -20,7 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The text of a contact file, as UTF-8 where it was UTF-16 or UTF-32.
+// Reads regular files only, up to kLargestFile bytes; throws FileError for
+// any other file and for one that holds no text: empty, blank or binary.
 QByteArray readFile(const QString &path);
+// More than an address book of millions of people takes.
+inline constexpr qint64 kLargestFile = qint64(1) << 30;
 // Through QSaveFile: the file is whole or untouched.
 void writeFile(const QString &path, const QByteArray &bytes);
 

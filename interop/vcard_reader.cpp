@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -382,14 +383,18 @@ public:
     }
 
 private:
+    // A line ends in LF, CR LF, a lone CR (old Macs) or CR CR LF (a CR LF
+    // file written again in text mode).
     Bytes physical()
     {
-        const size_t end = data_.find('\n', pos_);
-        Bytes line = data_.substr(pos_, end == Bytes::npos ? Bytes::npos : end - pos_);
-        pos_ = end == Bytes::npos ? data_.size() : end + 1;
+        const size_t end = std::min(data_.find_first_of("\r\n", pos_), data_.size());
+        const Bytes line = data_.substr(pos_, end - pos_);
+        pos_ = end;
+        while (pos_ < data_.size() && data_[pos_] == '\r' && pos_ - end < 2)
+            ++pos_;
+        if (pos_ < data_.size() && data_[pos_] == '\n')
+            ++pos_;
         ++lineNo_;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         return line;
     }
 

@@ -137,6 +137,9 @@ void TestImport::namesakesOfOneFileAreAllImportedOnce()
         QCOMPARE(int(report.changed), 0);
         QCOMPARE(book.file.count(), rows);
     }
+    // Without a date in the file, a contact is dated by the day of its import.
+    for (const Contact &c : book.contacts.all())
+        QCOMPARE(c.text(Field::updated), QDate::currentDate().toString(Qt::ISODate));
 }
 
 void TestImport::updateChangesOnlyWhatTheFileGives()
