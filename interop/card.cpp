@@ -1,6 +1,7 @@
 #include "interop/card.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace interop {
 namespace {
@@ -132,15 +133,18 @@ bool Address::empty() const
 
 QString phoneKind(const QString &typeText)
 {
-    const QString t = typeText.toLower();
-    for (const char *other : {"fax", "pager", "car", "isdn", "textphone", "tty", "video", "telex", "radio"})
-        if (t.contains(QLatin1String(other)))
+    // Word by word: "vcard" holds no car. Video, text and voice are what a
+    // phone can do, not which one it is: "cell, video" is a mobile.
+    static const QRegularExpression between(QStringLiteral("[^a-z]+"));
+    const QStringList words = typeText.toLower().split(between, Qt::SkipEmptyParts);
+    for (const char *other : {"fax", "pager", "car", "isdn", "textphone", "tty", "telex", "radio"})
+        if (words.contains(QLatin1String(other)))
             return QLatin1String(other);
-    if (t.contains(QLatin1String("cell")) || t.contains(QLatin1String("mobile")))
+    if (words.contains(QLatin1String("cell")) || words.contains(QLatin1String("mobile")))
         return QStringLiteral("cell");
-    if (t.contains(QLatin1String("home")))
+    if (words.contains(QLatin1String("home")))
         return QStringLiteral("home");
-    if (t.contains(QLatin1String("work")) || t.contains(QLatin1String("business")))
+    if (words.contains(QLatin1String("work")) || words.contains(QLatin1String("business")))
         return QStringLiteral("work");
     return {};
 }

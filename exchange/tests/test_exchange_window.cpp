@@ -117,7 +117,7 @@ void TestExchangeWindow::importHonoursTheChoiceAndShowsTheReport()
     Fixture f;
     f.file.addNamed("ANNA", "Old");
     // A damaged card between the two is skipped and told by its line.
-    f.chosen = f.write("cards.vcf", card("anna", "Rome") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:X\r\nno colon\r\nEND:VCARD\r\n" +
+    f.chosen = f.write("cards.vcf", card("anna", "Rome") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:X\r\n" +
                                             card("Bob", "Oslo"));
     f.control<QPushButton>("cmdChooseImport")->click();
     QCOMPARE(f.text("lblCounts"), QStringLiteral("1 new, 1 name already stored"));
@@ -126,7 +126,7 @@ void TestExchangeWindow::importHonoursTheChoiceAndShowsTheReport()
 
     const QStringList report = f.report().split(u'\n');
     QCOMPARE(report.value(0), summary);
-    QVERIFY2(report.value(1).contains(QLatin1String("Line 9")), qPrintable(f.report()));
+    QVERIFY2(report.value(1).contains(QLatin1String("Line 6")), qPrintable(f.report()));
     QCOMPARE(report.mid(2), changes.isEmpty() ? QStringList() : QStringList{changes});
     QStringList stored;
     for (const store::Contact &c : f.book.all())

@@ -210,12 +210,14 @@ void TestImport::damagedCardInTheMiddle()
     Book book;
     const interop::ImportReport report =
         interop::importContacts(book.contacts, interop::readVCards(dataFile("malformed.vcf")), OnExisting::change);
-    QCOMPARE(report.added, size_t(2));
+    QCOMPARE(report.added, size_t(3));
     QVERIFY(book.contacts.findByName("Before"));
     QVERIFY(book.contacts.findByName("After"));
-    QVERIFY(!book.contacts.findByName("Broken"));
+    // A line without a colon is left out; the card around it is kept.
+    QCOMPARE(book.contacts.findByName("Broken")->text(Field::homeNo), "1");
+    QVERIFY(!book.contacts.findByName("Unended"));
     QCOMPARE(report.notes.size(), 2);
-    QVERIFY(report.notes[0].startsWith("Line 8: the card that starts on line 5 was skipped"));
+    QVERIFY(report.notes[0].startsWith("Line 8: this line is no property"));
 }
 
 void TestImport::cancelHalfWayLeavesTheBookAsItWas()

@@ -89,9 +89,18 @@ void TestVCard::readsCases_data()
                    {Field::mobile, "+81-90-1234-5678"}, {Field::countryCode, "Deutschland"},
                    {Field::addlInfo, QString(240, 'n') + "\nBirthday: 1990-01-01"}})
         << QStringList();
-    QTest::newRow("damaged cards skipped, the others kept") << "malformed.vcf" << 2 << 1
+    QTest::newRow("a line without a colon left out, its card kept") << "misreads.vcf" << 3 << 0
+        << fields({{Field::name, "Eva Berg"}, {Field::workNo, "+46 8 1"}, {Field::mobile, "+46 70 2"},
+                   {Field::email, "first@example.com"},
+                   {Field::addlInfo, "E-mail: also-first@example.com\nE-mail: second@example.com\nE-mail: plain@example.com"}})
+        << QStringList{"Line 6: this line is no property (it has no colon), so it was left out: a line without a colon"};
+    QTest::newRow("an address given as a LABEL alone") << "misreads.vcf" << 3 << 1
+        << fields({{Field::ad1, "12 Harbour Rd"}, {Field::ad2, "Flat 3, Portsmouth"}}) << QStringList{"Line 6"};
+    QTest::newRow("an address given as a LABEL parameter alone") << "misreads.vcf" << 3 << 2
+        << fields({{Field::ad1, "5 Mill Lane"}, {Field::ad2, "Leeds"}}) << QStringList{"Line 6"};
+    QTest::newRow("damaged cards skipped, the others kept") << "malformed.vcf" << 3 << 2
         << fields({{Field::name, "After"}, {Field::updated, "2021-06-07"}})
-        << QStringList{"Line 8: the card that starts on line 5 was skipped", "Line 11: the card that starts there was skipped: it has no END line"};
+        << QStringList{"Line 8: this line is no property", "Line 11: the card that starts there was skipped: it has no END line"};
 }
 
 void TestVCard::readsCases()
