@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <optional>
 
 namespace command_line {
 namespace {
@@ -18,26 +19,51 @@ constexpr char kUsage[] = "usage: zendrel import FILE... [--book PATH] [--on-exi
 
 using OnExisting = store::ContactBook::OnExisting;
 
-// Every file's contacts in one list; a file that cannot be read is said
-// and left out. With several files each note names its file. An Access
-// file gives the rows of `table`, or of the table chosen by its columns.
-interop::Imported readAll(const QStringList &files, const QString &table)
+// One file's contacts. A CSV file none of whose headers maps onto a contact
+// field is no address book, and refused; one with a header row alone is
+// read, and `headerOnly` set.
+interop::Imported readOne(const QString &file, const QString &table, bool &headerOnly)
+{
+    if (jet::isAccessFile(file))
+        return jet::readContacts(file, table);
+    const QByteArray bytes = interop::readFile(file);
+    if (interop::kindOf(bytes) == interop::FileKind::vcard)
+        return interop::readVCards(bytes);
+    auto refuse = [&](const QString &why) {
+        return interop::FileError(QStringLiteral("%1 could not be read: %2").arg(file, why).toStdString());
+    };
+    interop::CsvTable rows;
+    try {
+        rows = interop::readCsvTable(bytes);
+    } catch (const interop::FileError &e) {
+        throw refuse(QString::fromUtf8(e.what()));
+    }
+    const interop::CsvMapping mapping = interop::guessMapping(rows.header);
+    if (!jet::mapsAnything(mapping))
+        throw refuse(QStringLiteral("it is neither vCards nor a table whose first row names contact fields "
+                                    "(it begins with \"%1\").")
+                         .arg(interop::shown(rows.header.join(QLatin1Char(rows.separator)))));
+    headerOnly = rows.rows.empty();
+    return interop::applyMapping(rows, mapping);
+}
+
+// Every file's contacts in one list, or nothing when a file cannot be
+// read: its reason is on the standard error. With several files each note
+// names its file. An Access file gives the rows of `table`, or of the
+// table chosen by its columns. `headersOnly` tells whether every file held
+// a header row alone.
+std::optional<interop::Imported> readAll(const QStringList &files, const QString &table, bool &headersOnly)
 {
     interop::Imported all;
+    headersOnly = true;
     for (const QString &file : files) {
         interop::Imported read;
+        bool headerOnly = false;
         try {
-            if (jet::isAccessFile(file)) {
-                read = jet::readContacts(file, table);
-            } else if (const QByteArray bytes = interop::readFile(file); interop::kindOf(bytes) == interop::FileKind::vcard) {
-                read = interop::readVCards(bytes);
-            } else {
-                const interop::CsvTable rows = interop::readCsvTable(bytes);
-                read = interop::applyMapping(rows, interop::guessMapping(rows.header));
-            }
+            read = readOne(file, table, headerOnly);
         } catch (const interop::FileError &e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            continue;
+            std::fprintf(stderr, "%s\nNothing was imported; the address book was not changed.\n", e.what());
+            return std::nullopt;
         }
         if (all.contacts.empty())
             all.contacts = std::move(read.contacts); // one file: no copy of its contacts
@@ -46,6 +72,7 @@ interop::Imported readAll(const QStringList &files, const QString &table)
                                 std::make_move_iterator(read.contacts.end()));
         for (const QString &note : read.notes)
             all.notes << (files.size() > 1 ? file + QStringLiteral(": ") + note : note);
+        headersOnly = headersOnly && headerOnly;
     }
     return all;
 }
@@ -74,10 +101,17 @@ int importFiles(const QStringList &arguments)
                      kUsage);
         return 2;
     }
-    const interop::Imported read = readAll(parser.positionalArguments().mid(1), parser.value(table));
-    if (read.contacts.empty()) {
-        for (const QString &note : read.notes)
+    bool headersOnly = false;
+    const std::optional<interop::Imported> read = readAll(parser.positionalArguments().mid(1), parser.value(table), headersOnly);
+    if (!read)
+        return 1;
+    if (read->contacts.empty()) {
+        for (const QString &note : read->notes)
             std::printf("%s\n", qUtf8Printable(note));
+        if (headersOnly) { // read, and no one in them
+            std::printf("The file holds a header row and no contacts; the address book was not changed.\n");
+            return 0;
+        }
         std::fprintf(stderr, "No contacts could be read; the address book was not changed.\n");
         return 1;
     }
@@ -86,9 +120,9 @@ int importFiles(const QStringList &arguments)
         return 1;
     try {
         store::ContactBook contacts(cn->database());
-        std::printf("%s\n", qUtf8Printable(interop::countText(interop::countNames(contacts, read.contacts))));
+        std::printf("%s\n", qUtf8Printable(interop::countText(interop::countNames(contacts, read->contacts))));
         const OnExisting chosen[] = {OnExisting::skip, OnExisting::change, OnExisting::add};
-        const interop::ImportReport report = interop::importContacts(contacts, read, chosen[choice]);
+        const interop::ImportReport report = interop::importContacts(contacts, *read, chosen[choice]);
         for (const QString &line : interop::reportLines(report))
             std::printf("%s\n", qUtf8Printable(line));
     } catch (const store::StoreError &e) {

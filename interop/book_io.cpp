@@ -7,7 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -16,10 +17,34 @@ namespace interop {
 
 QByteArray readFile(const QString &path)
 {
+    auto refuse = [&](const QString &why) {
+        return FileError(QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), why).toStdString());
+    };
+    // Asked before it is opened: opening a named pipe waits for a writer.
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw refuse(QStringLiteral("there is no such file."));
+    if (info.isDir())
+        throw refuse(QStringLiteral("it is a folder."));
+    if (!info.isFile())
+        throw refuse(QStringLiteral("it is no regular file (a pipe, a device or a socket)."));
+    if (info.size() > kLargestFile)
+        throw refuse(QStringLiteral("it is larger than %1 MB, more than any address book.").arg(kLargestFile >> 20));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("%1 could not be read: %2").arg(path, file.errorString()).toStdString());
-    return file.readAll();
+        throw refuse(file.errorString());
+    QByteArray bytes = file.read(kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw refuse(file.errorString());
+    if (bytes.size() > kLargestFile)
+        throw refuse(QStringLiteral("it is larger than %1 MB, more than any address book.").arg(kLargestFile >> 20));
+    if (!unicodeAsUtf8(bytes))
+        throw refuse(QStringLiteral("it is not text in any Unicode form it announces."));
+    if (bytes.contains('\0'))
+        throw refuse(QStringLiteral("it holds binary data, not contacts as text."));
+    if (QByteArrayView(bytes).trimmed().isEmpty() || bytes == kUtf8ByteOrderMark)
+        throw refuse(QStringLiteral("it holds no text."));
+    return bytes;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -41,17 +66,12 @@ FileKind kindOf(QByteArrayView data)
 NameCount countNames(store::ContactBook &book, const std::vector<store::Contact> &contacts)
 {
     NameCount count;
-    // A name met earlier in the file is stored by the time its next contact
-    // is saved, so the count agrees with what a skip or an update does.
-    QSet<QString> seen;
+    // As a save counts them: the n-th contact of a name meets the n-th
+    // stored row of it, if there is one.
+    QHash<QString, size_t> met;
     for (const store::Contact &c : contacts) {
-        const QString key = store::nameKey(c.text(store::Field::name));
-        if (seen.contains(key)) {
-            ++count.existing;
-            continue;
-        }
-        seen.insert(key);
-        ++(book.findByName(c.text(store::Field::name)) ? count.existing : count.fresh);
+        const QString name = c.text(store::Field::name);
+        ++(book.findByName(name, met[store::nameKey(name)]++) ? count.existing : count.fresh);
     }
     return count;
 }
@@ -69,6 +89,15 @@ ImportReport importContacts(store::ContactBook &book, const Imported &read, stor
     report.changed = saved.changed;
     report.skipped = saved.skipped;
     report.cancelled = saved.cancelled;
+    static const char *const fieldNames[store::kFieldCount] = {
+        "name", "first address line", "second address line", "city", "state", "zip", "country code",
+        "home phone", "work phone", "mobile", "e-mail", "web site", "additional information", "date"};
+    for (const auto &[name, fields] : saved.changes) {
+        QStringList names;
+        for (store::Field f : fields)
+            names << QLatin1String(fieldNames[int(f)]);
+        report.notes << QStringLiteral("%1: changed the %2").arg(shown(name), names.join(QStringLiteral(", ")));
+    }
     return report;
 }
 

@@ -20,7 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The text of a contact file, as UTF-8 where it was UTF-16 or UTF-32.
+// Reads regular files only, up to kLargestFile bytes; throws FileError for
+// any other file and for one that holds no text: empty, blank or binary.
 QByteArray readFile(const QString &path);
+// More than an address book of millions of people takes.
+inline constexpr qint64 kLargestFile = qint64(1) << 30;
 // Through QSaveFile: the file is whole or untouched.
 void writeFile(const QString &path, const QByteArray &bytes);
 
@@ -28,8 +33,9 @@ enum class FileKind { vcard, csv };
 // vCards when the bytes begin with BEGIN:VCARD, past a byte order mark and blank lines.
 FileKind kindOf(QByteArrayView data);
 
-// How many of the contacts bear a name the book holds already (or that an
-// earlier contact of theirs bears), and how many not.
+// How many of the contacts bear a name the book holds already, and how
+// many not. Contacts of one name are as many people: only as many of them
+// as the book holds rows of that name count as stored.
 struct NameCount {
     size_t fresh = 0;
     size_t existing = 0;

@@ -1,16 +1,13 @@
 #include "interop/card.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace interop {
 namespace {
 
 using store::Field;
 
-constexpr int kLimits[store::kFieldCount] = {50, 100, 100, 50, 50, 10, 10, 15, 15, 15, 50, 50, 250, 10};
-const char *const kFieldNames[store::kFieldCount] = {
-    "name", "first address line", "second address line", "city", "state", "zip", "country code",
-    "home phone", "work phone", "mobile", "e-mail", "web site", "additional information", "date"};
 
 QString joined(const QStringList &parts, const QString &separator)
 {
@@ -28,28 +25,17 @@ QString labelled(const QString &label, const QString &kind)
 
 class Fitter {
 public:
-    Fitter(const Card &card, QStringList &notes, Extras extras) : card_(card), notes_(notes), mode_(extras)
-    {
-        for (auto &value : contact_.values)
-            value = QString();
-    }
+    Fitter(const Card &card, QStringList &notes, Extras extras) : card_(card), notes_(notes), mode_(extras) {}
 
-    // Sets the field when it is still empty; false when it is taken.
+    // Sets the field when it is still free; false when it is taken.
     bool offer(Field field, const QString &value)
     {
         auto &slot = contact_[field];
-        if (!slot->isEmpty())
-            return value.isEmpty();
-        const int limit = kLimits[int(field)];
-        if (mode_ == Extras::intoInfo && value.size() > limit) {
-            notes_ << QStringLiteral("%1: the %2 was cut to %3 characters; it was: %4")
-                          .arg(card_.where, QLatin1String(kFieldNames[int(field)]))
-                          .arg(limit)
-                          .arg(value);
-            slot = value.left(limit);
-        } else {
-            slot = value;
-        }
+        if (value.isEmpty())
+            return true;
+        if (slot)
+            return false;
+        slot = value;
         return true;
     }
 
@@ -61,16 +47,10 @@ public:
 
     store::Contact finish()
     {
-        offer(Field::addlInfo, card_.note);
-        QString info = *contact_[Field::addlInfo];
-        for (const QString &line : extras_) {
-            const QString next = info.isEmpty() ? line : info + QLatin1Char('\n') + line;
-            if (next.size() <= kLimits[int(Field::addlInfo)])
-                info = next;
-            else
-                notes_ << QStringLiteral("%1: no room in the additional information for %2").arg(card_.where, line);
-        }
-        contact_[Field::addlInfo] = info;
+        QString info = card_.note;
+        for (const QString &line : extras_)
+            info += (info.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+        offer(Field::addlInfo, info);
         for (const QString &what : card_.leftOut)
             notes_ << QStringLiteral("%1: %2 was left out").arg(card_.where, what);
         return std::move(contact_);
@@ -153,20 +133,57 @@ bool Address::empty() const
 
 QString phoneKind(const QString &typeText)
 {
-    const QString t = typeText.toLower();
-    for (const char *other : {"fax", "pager", "car", "isdn", "textphone", "tty", "video", "telex", "radio"})
-        if (t.contains(QLatin1String(other)))
+    // Word by word: "vcard" holds no car. Video, text and voice are what a
+    // phone can do, not which one it is: "cell, video" is a mobile.
+    static const QRegularExpression between(QStringLiteral("[^a-z]+"));
+    const QStringList words = typeText.toLower().split(between, Qt::SkipEmptyParts);
+    for (const char *other : {"fax", "pager", "car", "isdn", "textphone", "tty", "telex", "radio"})
+        if (words.contains(QLatin1String(other)))
             return QLatin1String(other);
-    if (t.contains(QLatin1String("cell")) || t.contains(QLatin1String("mobile")))
+    if (words.contains(QLatin1String("cell")) || words.contains(QLatin1String("mobile")))
         return QStringLiteral("cell");
-    if (t.contains(QLatin1String("home")))
+    if (words.contains(QLatin1String("home")))
         return QStringLiteral("home");
-    if (t.contains(QLatin1String("work")) || t.contains(QLatin1String("business")))
+    if (words.contains(QLatin1String("work")) || words.contains(QLatin1String("business")))
         return QStringLiteral("work");
     return {};
 }
 
-int fieldLimit(store::Field field) { return kLimits[int(field)]; }
+void Gatherer::add(const Card &card)
+{
+    if (!card.uid.isEmpty()) {
+        if (const auto earlier = uids_.constFind(card.uid); earlier != uids_.cend()) {
+            read_.notes << QStringLiteral("%1: the card has the UID of the card on %2, so it is the same card; "
+                                          "it was left out")
+                               .arg(card.where, earlier.value().toLower());
+            return;
+        }
+        uids_.insert(card.uid, card.where);
+    }
+    store::Contact contact = fit(card, read_.notes, extras_);
+    size_t hash = 0;
+    for (const auto &value : contact.values)
+        hash = qHashMulti(hash, value.has_value(), value.value_or(QString()));
+    for (auto it = kept_.constFind(hash); it != kept_.cend() && it.key() == hash; ++it) {
+        if (read_.contacts[it.value()] == contact) {
+            read_.notes << QStringLiteral("%1: the same card as on %2; it was read once")
+                               .arg(card.where, where_[it.value()].toLower());
+            return;
+        }
+    }
+    kept_.insert(hash, read_.contacts.size());
+    where_.push_back(card.where);
+    read_.contacts.push_back(std::move(contact));
+}
+
+QString shown(const QString &value)
+{
+    constexpr qsizetype kShown = 60;
+    if (value.size() <= kShown)
+        return value;
+    const qsizetype end = value.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return QStringLiteral("%1... (%2 characters)").arg(value.left(end)).arg(value.size());
+}
 
 FieldBytes::FieldBytes(const store::Contact &contact)
 {
@@ -189,6 +206,8 @@ store::Contact fit(const Card &card, QStringList &notes, Extras extras)
     fitList(card.urls, Field::url, QStringLiteral("Web site"), fitter);
     if (QDate::fromString(card.updated, Qt::ISODate).isValid())
         fitter.offer(Field::updated, card.updated);
+    else if (extras == Extras::intoInfo)
+        fitter.offer(Field::updated, QDate::currentDate().toString(Qt::ISODate));
     for (const auto &[label, value] : card.extras)
         fitter.extra(label, value);
     return fitter.finish();

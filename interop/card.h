@@ -1,13 +1,14 @@
 #pragma once
 // What one vCard or one CSV row says about a person, before it meets the
 // fourteen columns, and the step that fits it into them: what has no column
-// of its own goes into the additional information, and whatever is cut or
-// left out is told in the notes.
+// of its own goes into the additional information, and whatever is left out
+// is told in the notes.
 
 #include "store/contact.h"
 
-#include <QString>
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 #include <QStringList>
 
 #include <array>
@@ -30,6 +31,7 @@ struct Phone {
 
 struct Card {
     QString where; // how the report names it: "Line 12" or "Row 3"
+    QString uid;
     QString name;
     QString note;
     QString updated; // yyyy-MM-dd, or empty
@@ -51,16 +53,35 @@ struct Imported {
 QString phoneKind(const QString &typeText);
 
 // Where what has no column of its own goes: into the additional
-// information (an import), or nowhere, as it stays in the card it came from
-// (a card kept on a contacts server, whose values are kept whole, however long).
+// information (an import, which dates a card without a date by the day it
+// is read), or nowhere, as it stays in the card it came from (a card kept
+// on a contacts server).
 enum class Extras { intoInfo, leftInCard };
 
-// Fills every one of the fourteen fields (empty text where the card says
-// nothing); appends to `notes` what was cut (an import only) or did not fit.
+// Fills the fields the card gives a value for, each value whole, and leaves
+// the others Null; appends to `notes` what was left out.
 store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras::intoInfo);
 
-// The longest text each field holds, in characters.
-int fieldLimit(store::Field field);
+// The contacts of one file's cards, each card once. Cards with one name are
+// as many people; a card is the same card read again when it has the UID
+// of an earlier one or gives the very same contact, and is then left out
+// and told in the notes.
+class Gatherer {
+public:
+    Gatherer(Imported &read, Extras extras) : read_(read), extras_(extras) {}
+    void add(const Card &card);
+
+private:
+    Imported &read_;
+    const Extras extras_;
+    std::vector<QString> where_;       // of each contact kept
+    QHash<QString, QString> uids_;     // UID -> where its card is
+    QMultiHash<size_t, size_t> kept_;  // hash of a contact -> its index
+};
+
+// A value of a file as a note names it: whole when it is short, else its
+// beginning and its length.
+QString shown(const QString &value);
 
 // The fourteen fields as UTF-8 text, a Null as empty: how the writers take
 // a contact, so a stored row goes to them without becoming QStrings.

@@ -1,5 +1,6 @@
 #include "interop/csv.h"
 
+#include "interop/book_io.h"
 #include "interop/text_decoding.h"
 
 #include <QHash>
@@ -329,6 +330,12 @@ CsvTable readCsvTable(QByteArrayView data)
     Rows rows;
     if (csv_parse(parser.get(), text.constData(), size_t(text.size()), onField, onRow, &rows) != size_t(text.size()))
         throw std::bad_alloc(); // without the strict option only memory can run out
+    constexpr int kFieldBegun = 2; // libcsv's state inside a field
+    if (parser->quoted && parser->pstate == kFieldBegun)
+        throw FileError(QStringLiteral("Row %1 opens a quote that is never closed, so the rest of the file would be "
+                                       "one value; nothing was read.")
+                            .arg(rows.rows.size() + 1)
+                            .toStdString());
     csv_fini(parser.get(), onField, onRow, &rows);
     if (!rows.rows.empty()) {
         table.header = rows.rows.front();
@@ -348,16 +355,19 @@ CsvMapping guessMapping(const QStringList &header)
 Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
 {
     Imported read;
+    Gatherer gathered(read, Extras::intoInfo);
     QStringList unread;
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const QStringList &row = table.rows[r];
+        if (std::all_of(row.begin(), row.end(), [](const QString &cell) { return cell.trimmed().isEmpty(); }))
+            continue; // a blank line
         for (qsizetype c = 0; c < row.size(); ++c) {
             const bool mapped = size_t(c) < mapping.columns.size() && mapping.columns[size_t(c)].role != Role::ignore;
             const QString name = mapping.header.value(c, QStringLiteral("column %1").arg(c + 1));
             if (!mapped && !row[c].isEmpty() && !unread.contains(name))
                 unread << name;
         }
-        read.contacts.push_back(fit(cardOf(row, mapping, int(r) + 2), read.notes));
+        gathered.add(cardOf(row, mapping, int(r) + 2));
     }
     if (!unread.isEmpty())
         read.notes.prepend(QStringLiteral("Columns not imported: %1").arg(unread.join(QStringLiteral(", "))));

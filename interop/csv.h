@@ -22,7 +22,8 @@ struct CsvTable {
 };
 
 // RFC 4180 with the separator (comma, semicolon or tab) and the encoding
-// found from the bytes; the first row is the header.
+// found from the bytes; the first row is the header. Throws FileError when
+// a quote is never closed, as the rest of the file would be one value.
 CsvTable readCsvTable(QByteArrayView data);
 
 // What a column holds. Columns of one group (an address, Google's "Phone 1")

@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -197,12 +198,16 @@ public:
             address(p, parts(value));
         } else if (same(name, "TEL")) {
             phone(p, value);
+        } else if (same(name, "LABEL")) {
+            labels_.push_back(labelled(text(value), kind(p)));
         } else if (same(name, "EMAIL")) {
-            listed(p, card_.emails, text(value));
+            add(card_.emails, emailRanks_, text(value), rank(p));
         } else if (same(name, "URL")) {
-            listed(p, card_.urls, text(value));
+            add(card_.urls, urlRanks_, text(value), rank(p));
         } else if (same(name, "NOTE")) {
             card_.note += (card_.note.isEmpty() ? QString() : QStringLiteral("\n")) + text(value);
+        } else if (same(name, "UID")) {
+            card_.uid = text(value);
         } else if (same(name, "REV")) {
             card_.updated = date(value);
         } else if (same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY")) {
@@ -233,6 +238,9 @@ public:
         }
         if (card_.name.trimmed().isEmpty())
             card_.name = orgName_.isEmpty() ? card_.emails.value(0) : orgName_;
+        // Labels say again what the addresses say, unless there are none.
+        if (std::all_of(card_.addresses.begin(), card_.addresses.end(), [](const Address &a) { return a.empty(); }))
+            card_.addresses.insert(card_.addresses.end(), labels_.begin(), labels_.end());
         return std::move(card_);
     }
 
@@ -255,57 +263,69 @@ private:
         return out;
     }
 
-    static bool isPreferred(const Property &p)
+    // How much a value is preferred: PREF=1 most (as TYPE=PREF), PREF=100
+    // least, and a value without PREF after all of those.
+    static int rank(const Property &p)
     {
-        if (!p.param("PREF").empty())
-            return true;
+        const Bytes pref = p.param("PREF");
+        if (!pref.empty()) {
+            bool ok = false;
+            const int n = QByteArray(pref.data(), qsizetype(pref.size())).toInt(&ok);
+            return ok ? std::clamp(n, 1, 100) : 1;
+        }
         for (const auto &[n, v] : p.params)
             if (same(n, "TYPE") && same(v, "PREF"))
-                return true;
-        return false;
+                return 1;
+        return 101;
     }
 
-    QString kind(const Property &p, bool *preferred) const
+    static QString kind(const Property &p)
     {
         QStringList types;
-        *preferred = !p.param("PREF").empty();
-        for (const auto &[n, v] : p.params) {
-            if (!same(n, "TYPE"))
-                continue;
-            if (same(v, "PREF"))
-                *preferred = true;
-            else if (!same(v, "VOICE") && !same(v, "INTERNET") && !same(v, "X400"))
+        for (const auto &[n, v] : p.params)
+            if (same(n, "TYPE") && !same(v, "PREF") && !same(v, "VOICE") && !same(v, "INTERNET") && !same(v, "X400"))
                 types << QString::fromStdString(caretDecoded(v)).toLower();
-        }
         return types.join(QStringLiteral(", "));
     }
 
-    template <typename T> static void add(std::vector<T> &list, T item, bool preferred)
+    // Puts the item after those preferred as much or more: the most
+    // preferred first, and among equals the first one given.
+    template <typename List, typename T> static void add(List &list, std::vector<int> &ranks, T item, int rank)
     {
-        list.insert(preferred ? list.begin() : list.end(), std::move(item));
+        const auto at = std::upper_bound(ranks.begin(), ranks.end(), rank) - ranks.begin();
+        ranks.insert(ranks.begin() + at, rank);
+        list.insert(list.begin() + at, std::move(item));
     }
 
     void address(const Property &p, const QStringList &adr)
     {
-        bool preferred;
         Address a{adr.value(0), adr.value(1), adr.value(2), adr.value(3), adr.value(4), adr.value(5), adr.value(6),
-                  QString::fromStdString(caretDecoded(p.param("CC"))), kind(p, &preferred)};
-        add(card_.addresses, std::move(a), preferred);
+                  QString::fromStdString(caretDecoded(p.param("CC"))), kind(p)};
+        if (a.empty()) // 4.0 may give the address as its label alone
+            a = labelled(text(caretDecoded(p.param("LABEL"))), a.kind);
+        add(card_.addresses, addressRanks_, std::move(a), rank(p));
+    }
+
+    // An address given as the text of its label (3.0 LABEL, 4.0 LABEL=):
+    // the first line as the street, the others as the second line.
+    static Address labelled(const QString &label, const QString &kind)
+    {
+        QStringList lines = label.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString &line : lines)
+            line = line.trimmed();
+        Address a;
+        a.street = lines.value(0);
+        a.extended = lines.mid(1).join(QStringLiteral(", "));
+        a.kind = kind;
+        return a;
     }
 
     void phone(const Property &p, Bytes value)
     {
-        bool preferred;
-        const QString types = kind(p, &preferred);
         QString number = text(value);
         if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
             number = QString::fromUtf8(QByteArray::fromPercentEncoding(number.mid(4).toUtf8()));
-        add(card_.phones, Phone{number, phoneKind(types)}, preferred);
-    }
-
-    static void listed(const Property &p, QStringList &list, const QString &value)
-    {
-        list.insert(isPreferred(p) ? 0 : list.size(), value);
+        add(card_.phones, phoneRanks_, Phone{number, phoneKind(kind(p))}, rank(p));
     }
 
     void extra(const char *label, const QString &value)
@@ -345,6 +365,8 @@ private:
     }
 
     Card card_;
+    std::vector<int> addressRanks_, phoneRanks_, emailRanks_, urlRanks_; // rank() of each, in the card's order
+    std::vector<Address> labels_;
     QString orgName_;
     std::string nValue_, nCharset_; // the N property's value, and its charset
     Bytes charset_;
@@ -383,14 +405,18 @@ public:
     }
 
 private:
+    // A line ends in LF, CR LF, a lone CR (old Macs) or CR CR LF (a CR LF
+    // file written again in text mode).
     Bytes physical()
     {
-        const size_t end = data_.find('\n', pos_);
-        Bytes line = data_.substr(pos_, end == Bytes::npos ? Bytes::npos : end - pos_);
-        pos_ = end == Bytes::npos ? data_.size() : end + 1;
+        const size_t end = std::min(data_.find_first_of("\r\n", pos_), data_.size());
+        const Bytes line = data_.substr(pos_, end - pos_);
+        pos_ = end;
+        while (pos_ < data_.size() && data_[pos_] == '\r' && pos_ - end < 2)
+            ++pos_;
+        if (pos_ < data_.size() && data_[pos_] == '\n')
+            ++pos_;
         ++lineNo_;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         return line;
     }
 
@@ -466,6 +492,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
     const Bytes text(bytes.data(), size_t(bytes.size()));
     LineReader lines(text);
     Imported read;
+    Gatherer gathered(read, extras);
     std::optional<CardReader> card;
     int cardLine = 0;
     bool damaged = false, inBinary = false;
@@ -497,7 +524,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
         }
         if (isProperty && same(p.name, "END")) {
             if (!damaged)
-                read.contacts.push_back(fit(card->finish(), read.notes, extras));
+                gathered.add(card->finish());
             card.reset();
             continue;
         }
@@ -505,10 +532,9 @@ Imported readVCards(QByteArrayView data, Extras extras)
             continue; // 2.1 binary data may go on without folding
         inBinary = false;
         if (!isProperty) {
-            read.notes << QStringLiteral("Line %1: the card that starts on line %2 was skipped: this line is no property")
+            read.notes << QStringLiteral("Line %1: this line is no property (it has no colon), so it was left out: %2")
                               .arg(number)
-                              .arg(cardLine);
-            damaged = true;
+                              .arg(shown(decodeText(view(line))));
             continue;
         }
         const Bytes encoding = p.param("ENCODING");

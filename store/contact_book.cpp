@@ -5,6 +5,7 @@
 #include "store/sync_state.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringEncoder>
 #include <QTemporaryFile>
 
@@ -223,17 +224,17 @@ void ContactBook::eachRow(const RowVisitor &visit) const
     }
 }
 
-std::optional<Contact> ContactBook::findByName(const QString &name)
+std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
 {
     guarded([&] { return index().size(); });
-    return firstByName(name);
+    return nthByName(name, n);
 }
 
-std::optional<Contact> ContactBook::firstByName(const QString &name)
+std::optional<Contact> ContactBook::nthByName(const QString &name, size_t n)
 {
     const QString key = nameKey(name);
     for (int64_t id : index_->candidates(name))
-        if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key)
+        if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key && n-- == 0)
             return c;
     return std::nullopt;
 }
@@ -241,32 +242,44 @@ std::optional<Contact> ContactBook::firstByName(const QString &name)
 ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<Contact> &loaded,
                                       OnExisting onExisting)
 {
-    Saved saved{0, QString(), storedName(entry.text(Field::name)), false, std::nullopt};
     std::optional<Contact> earlier;
     if (onExisting != OnExisting::add)
-        earlier = firstByName(saved.name);
-    if (earlier && onExisting == OnExisting::skip)
-        return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true, std::nullopt};
+        earlier = nthByName(storedName(entry.text(Field::name)));
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
+    return writeOver(entry, earlier, onExisting);
+}
+
+ContactBook::Saved ContactBook::writeOver(const Contact &entry, const std::optional<Contact> &earlier,
+                                          OnExisting onExisting, std::vector<Field> *changed)
+{
+    Saved saved{0, QString(), storedName(entry.text(Field::name)), false, std::nullopt};
+    if (earlier && onExisting == OnExisting::skip)
+        return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true, std::nullopt};
     if (earlier) {
         const Contact stored = asStored(entry); // an empty box is stored as empty text
         // Only what changed is written: a value the entry did not touch keeps
         // its stored bytes, however long, and even if they are not UTF-8.
-        std::string sql;
-        std::vector<int> changed;
-        for (int f = 0; f < kFieldCount; ++f) {
-            if (stored.values[size_t(f)] == earlier->values[size_t(f)])
-                continue;
-            changed.push_back(f);
-            sql += (sql.empty() ? "update zendrel set " : ", ") + std::string(kColumns[size_t(f)]) + " = ?" +
-                   std::to_string(changed.size());
+        std::vector<Field> fields;
+        for (int f = 0; f < kFieldCount; ++f)
+            if (entry.values[size_t(f)] && stored.values[size_t(f)] != earlier->values[size_t(f)])
+                fields.push_back(Field(f));
+        if (changed) {
+            if (fields == std::vector<Field>{Field::updated})
+                fields.clear();
+            if (fields.empty())
+                return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true, std::nullopt};
+            *changed = fields;
         }
-        if (!changed.empty()) {
-            Statement update(db_, sql + " where rowid = ?" + std::to_string(changed.size() + 1));
-            for (size_t i = 0; i < changed.size(); ++i)
-                update.bind(int(i) + 1, stored.values[size_t(changed[i])]->toStdString());
-            update.bind(int(changed.size()) + 1, earlier->id);
+        if (!fields.empty()) {
+            std::string sql;
+            for (size_t i = 0; i < fields.size(); ++i)
+                sql += (i == 0 ? "update zendrel set " : ", ") + std::string(kColumns[size_t(fields[i])]) + " = ?" +
+                       std::to_string(i + 1);
+            Statement update(db_, sql + " where rowid = ?" + std::to_string(fields.size() + 1));
+            for (size_t i = 0; i < fields.size(); ++i)
+                update.bind(int(i) + 1, stored.values[size_t(fields[i])]->toStdString());
+            update.bind(int(fields.size()) + 1, earlier->id);
             update.step();
         }
         saved.id = earlier->id;
@@ -353,11 +366,28 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
     SavedCounts counts;
     try {
         const bool done = guarded([&] {
-            Transaction transaction(db_);
+            Transaction transaction(db_); // BEGIN IMMEDIATE: no other writer until the commit
+            index(); // read again when another writer added rows before this one began
+            // The n-th entry of a name meets the n-th row of it: the rows that
+            // earlier entries added come after those stored before.
+            QHash<QString, size_t> met; // entries so far by name key
             size_t count = 0;
             for (const Contact &entry : entries) {
-                const Saved saved = write(entry, std::nullopt, onExisting);
-                ++(saved.skipped ? counts.skipped : saved.previousName.isNull() ? counts.added : counts.changed);
+                std::optional<Contact> earlier;
+                if (onExisting != OnExisting::add) {
+                    const QString name = storedName(entry.text(Field::name));
+                    earlier = nthByName(name, met[nameKey(name)]++);
+                }
+                std::vector<Field> changed;
+                const Saved saved = writeOver(entry, earlier, onExisting, &changed);
+                if (saved.skipped) {
+                    ++counts.skipped;
+                } else if (earlier) {
+                    ++counts.changed;
+                    counts.changes.emplace_back(saved.name, std::move(changed));
+                } else {
+                    ++counts.added;
+                }
                 if (carryOn && !carryOn(++count))
                     return false;
             }
@@ -366,7 +396,9 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
         });
         if (!done) {
             index_.reset(); // it holds what was rolled back
-            return {0, 0, 0, true};
+            SavedCounts none;
+            none.cancelled = true;
+            return none;
         }
     } catch (...) {
         index_.reset();

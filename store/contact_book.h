@@ -53,8 +53,9 @@ public:
     Rescued rescue(const QString &keepAs);
 
     std::optional<Contact> find(int64_t id);
-    // The first row, in row order, whose name has the same key.
-    std::optional<Contact> findByName(const QString &name);
+    // The first row, in row order, whose name has the same key; or the n-th
+    // such row (from 0).
+    std::optional<Contact> findByName(const QString &name, size_t n = 0);
     // Every contact, in row order.
     std::vector<Contact> all() const;
     // Every row in row order, handed to `visit` as it is read: its id and
@@ -88,12 +89,20 @@ public:
     struct SavedCounts {
         size_t added = 0, changed = 0, skipped = 0;
         bool cancelled = false; // nothing was saved
+        // Each contact changed: its stored name and the fields whose value changed.
+        std::vector<std::pair<QString, std::vector<Field>>> changes;
         // How many contacts it went through: all of them, or none when cancelled.
         size_t size() const { return added + changed + skipped; }
     };
-    // Saves many contacts in one transaction: all of them, or none. After
-    // each one `carryOn` (when given) is asked with the count done so far;
-    // false cancels, and the book stays as it was.
+    // Saves many contacts in one write transaction: all of them, or none.
+    // A name counts as stored when rows held it before the call: the n-th
+    // entry with a name meets the n-th such row, in row order, and entries
+    // past those rows are added, so namesakes among the entries stay apart.
+    // With `change`, a field an entry leaves Null keeps its stored value, and
+    // a row the entry differs from in the date of the last update alone is
+    // left as it is (counted as skipped). After each one `carryOn` (when
+    // given) is asked with the count done so far; false cancels, and the
+    // book stays as it was.
     SavedCounts saveAll(const std::vector<Contact> &entries, OnExisting onExisting = OnExisting::change,
                         const std::function<bool(size_t)> &carryOn = {});
     // Removes the row `shown.id` while every field that `shown` holds (a Null
@@ -133,13 +142,19 @@ private:
     void noteDamage(const QString &reason);
     void refuseIfDamaged() const;
     NameIndex &index();
-    // The first row with the name's key, by the name index as it stands.
-    std::optional<Contact> firstByName(const QString &name);
+    // The n-th row (from 0, in row order) with the name's key, by the name
+    // index as it stands.
+    std::optional<Contact> nthByName(const QString &name, size_t n = 0);
     // A statement prepared once and kept for the book's life.
     Statement &prepared(std::optional<Statement> &statement, const std::string &sql);
     void startIndex();
     int64_t dataVersion() const;
     Saved write(const Contact &entry, const std::optional<Contact> &loaded, OnExisting onExisting);
+    // Writes the entry's fields that are not Null over `earlier`, or adds it
+    // when there is none. Given `changed` (a batch), it receives the fields
+    // changed, and a change of the date alone is none.
+    Saved writeOver(const Contact &entry, const std::optional<Contact> &earlier, OnExisting onExisting,
+                    std::vector<Field> *changed = nullptr);
     // Runs a write of one contact in a transaction and tells what it saved.
     Saved saveOne(const std::function<Saved()> &writeOne);
 

@@ -6,6 +6,7 @@
 #include "tests/support/test_book.h"
 
 #include <QProcess>
+#include <QStringEncoder>
 #include <QtTest>
 
 namespace {
@@ -44,6 +45,8 @@ private slots:
     void importsAnAccessTable();
     void refusals_data();
     void refusals();
+    void filesThatAreNotWhatTheySeem_data();
+    void filesThatAreNotWhatTheySeem();
     void withoutBookTheCommandsUseTheWindowsBook();
 };
 
@@ -107,9 +110,10 @@ void TestExchangeCommands::refusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("said");
     QTest::newRow("no file can be read") << QStringList{"import", "DIR/missing.vcf", "--book", "BOOK"} << 1
-                                         << "No contacts could be read; the address book was not changed.";
-    QTest::newRow("a file without contacts") << QStringList{"import", "DIR/empty.csv", "--book", "BOOK"} << 1
-                                             << "No contacts could be read";
+                                         << "missing.vcf could not be read: there is no such file.\n"
+                                            "Nothing was imported; the address book was not changed.";
+    QTest::newRow("one of two files cannot be read") << QStringList{"import", "DIR/one.vcf", "DIR/missing.vcf", "--book", "BOOK"}
+                                                     << 1 << "missing.vcf could not be read";
     QTest::newRow("no such book") << QStringList{"import", "DIR/one.vcf", "--book", "DIR/none.db"} << 1
                                   << "could not be opened: The file does not exist.";
     QTest::newRow("export from no such book") << QStringList{"export", "DIR/out.vcf", "--book", "DIR/none.db"} << 1
@@ -137,7 +141,6 @@ void TestExchangeCommands::refusals()
     testing::TestBook book;
     book.addNamed("KEPT");
     const QStringList before = book.dump();
-    write(book.folder() + "/empty.csv", "Name,City\r\n");
     write(book.folder() + "/one.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:One\r\nEND:VCARD\r\n");
     const QString mdb = testing::testOdbcMdb(book.folder(), QStringLiteral("old.mdb"));
     QVERIFY2(!mdb.isEmpty(), "fp-units-db is not installed");
@@ -151,6 +154,71 @@ void TestExchangeCommands::refusals()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(book.dump(), before);
     QVERIFY(!QFile::exists(book.folder() + "/out.vcf"));
+}
+
+void TestExchangeCommands::filesThatAreNotWhatTheySeem_data()
+{
+    QTest::addColumn<QString>("kind"); // how the file is made
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("said"); // on the standard output, or the error when the exit code is not 0
+
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;TYPE=CELL:555\r\nEND:VCARD\r\n";
+    auto utf = [&](const char *codec) {
+        QStringEncoder encode(codec, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encode(QString::fromUtf8(card)));
+    };
+    QTest::newRow("named pipe") << "fifo" << QByteArray() << 1 << 0
+                                << "could not be read: it is no regular file (a pipe, a device or a socket).";
+    QTest::newRow("device") << "/dev/zero" << QByteArray() << 1 << 0 << "/dev/zero could not be read: it is no regular file";
+    QTest::newRow("folder") << "folder" << QByteArray() << 1 << 0 << "could not be read: it is a folder.";
+    QTest::newRow("empty") << "file" << QByteArray() << 1 << 0 << "could not be read: it holds no text.";
+    QTest::newRow("blank lines") << "file" << QByteArray("\r\n  \n\t\n") << 1 << 0 << "could not be read: it holds no text.";
+    QTest::newRow("binary") << "file" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1 << 0
+                            << "could not be read: it holds binary data, not contacts as text.";
+    QTest::newRow("stray text") << "file" << QByteArray("Dear Ann,\nthanks for the lovely evening.\n") << 1 << 0
+                                << "could not be read: it is neither vCards nor a table whose first row names contact fields "
+                                   "(it begins with \"Dear Ann,\").";
+    QTest::newRow("unbalanced quote") << "file" << QByteArray("Name,City\nAnn,Oslo\n\"Ben,Rome\nCy,Bergen\nDee,Pisa\n")
+                                      << 1 << 0 << "Row 3 opens a quote that is never closed";
+    QTest::newRow("header row alone") << "file" << QByteArray("Name,City\r\n") << 0 << 0
+                                      << "The file holds a header row and no contacts; the address book was not changed.";
+    QTest::newRow("UTF-16 little endian") << "file" << utf("UTF-16LE") << 0 << 1 << "1 added";
+    QTest::newRow("UTF-16 big endian") << "file" << utf("UTF-16BE") << 0 << 1 << "1 added";
+    QTest::newRow("UTF-32 little endian") << "file" << utf("UTF-32LE") << 0 << 1 << "1 added";
+    QTest::newRow("UTF-16 without a byte order mark") << "file" << utf("UTF-16LE").mid(2) << 0 << 1 << "1 added";
+    QTest::newRow("old Mac line ends") << "file" << QByteArray(card).replace("\r\n", "\r") << 0 << 1 << "1 added";
+    QTest::newRow("CR CR LF line ends") << "file" << QByteArray(card).replace("\r\n", "\r\r\n") << 0 << 1 << "1 added";
+    QTest::newRow("nameless rows") << "file" << QByteArray("Name,City\n,Oslo\n,Rome\n,Bergen\n") << 0 << 3
+                                   << "3 added, 0 changed, 0 skipped.\nRow 2: no name was found; the contact was kept without one\n"
+                                      "Row 3: no name was found";
+}
+
+void TestExchangeCommands::filesThatAreNotWhatTheySeem()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, exitCode);
+    QFETCH(int, added);
+    QFETCH(QString, said);
+    testing::TestBook book;
+    QString path = book.folder() + "/contacts";
+    if (kind == "fifo")
+        QCOMPARE(QProcess::execute("mkfifo", {path}), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "file")
+        write(path, bytes);
+    else
+        path = kind;
+
+    const Run run = zendrel({"import", path, "--book", book.path()});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? run.out : run.err).contains(said), qPrintable(run.out + run.err));
+    QCOMPARE(book.count(), added);
+    if (added == 1)
+        QCOMPARE(book.dump().join("").contains("ANN"), true);
 }
 
 // An installed program: the first command copies the template to the

@@ -99,12 +99,13 @@ void TestExchangeWindow::importHonoursTheChoiceAndShowsTheReport_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QStringList>("rows"); // name and city of every row
+    QTest::addColumn<QString>("changes"); // the report's line on what changed
     QTest::newRow("skip") << "optSkip" << "1 added, 0 changed, 1 skipped."
-                          << QStringList{"ANNA Old", "BOB Oslo"};
+                          << QStringList{"ANNA Old", "BOB Oslo"} << QString();
     QTest::newRow("update") << "optUpdate" << "1 added, 1 changed, 0 skipped."
-                            << QStringList{"ANNA Rome", "BOB Oslo"};
+                            << QStringList{"ANNA Rome", "BOB Oslo"} << "ANNA: changed the first address line, city, date";
     QTest::newRow("add") << "optAdd" << "2 added, 0 changed, 0 skipped."
-                         << QStringList{"ANNA Old", "ANNA Rome", "BOB Oslo"};
+                         << QStringList{"ANNA Old", "ANNA Rome", "BOB Oslo"} << QString();
 }
 
 void TestExchangeWindow::importHonoursTheChoiceAndShowsTheReport()
@@ -112,10 +113,11 @@ void TestExchangeWindow::importHonoursTheChoiceAndShowsTheReport()
     QFETCH(QString, option);
     QFETCH(QString, summary);
     QFETCH(QStringList, rows);
+    QFETCH(QString, changes);
     Fixture f;
     f.file.addNamed("ANNA", "Old");
     // A damaged card between the two is skipped and told by its line.
-    f.chosen = f.write("cards.vcf", card("anna", "Rome") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:X\r\nno colon\r\nEND:VCARD\r\n" +
+    f.chosen = f.write("cards.vcf", card("anna", "Rome") + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:X\r\n" +
                                             card("Bob", "Oslo"));
     f.control<QPushButton>("cmdChooseImport")->click();
     QCOMPARE(f.text("lblCounts"), QStringLiteral("1 new, 1 name already stored"));
@@ -124,7 +126,8 @@ void TestExchangeWindow::importHonoursTheChoiceAndShowsTheReport()
 
     const QStringList report = f.report().split(u'\n');
     QCOMPARE(report.value(0), summary);
-    QVERIFY2(report.size() == 2 && report[1].contains(QLatin1String("Line 9")), qPrintable(f.report()));
+    QVERIFY2(report.value(1).contains(QLatin1String("Line 6")), qPrintable(f.report()));
+    QCOMPARE(report.mid(2), changes.isEmpty() ? QStringList() : QStringList{changes});
     QStringList stored;
     for (const store::Contact &c : f.book.all())
         stored << c.text(Field::name) + u' ' + c.text(Field::city);

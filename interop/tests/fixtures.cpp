@@ -1,7 +1,5 @@
 #include "fixtures.h"
 
-#include "interop/card.h"
-
 #include <QDate>
 #include <QFile>
 
@@ -26,11 +24,10 @@ std::vector<store::Contact> randomContacts(int count, unsigned seed)
     std::vector<store::Contact> contacts(static_cast<size_t>(count));
     for (store::Contact &c : contacts) {
         for (int f = 0; f < store::kFieldCount; ++f)
-            c.values[size_t(f)] = text(interop::fieldLimit(store::Field(f)));
+            c.values[size_t(f)] = text(120);
         QString name;
-        // Upper case may lengthen a name ("ß" is "SS"); the stored name must fit too.
-        while (name.isEmpty() || store::storedName(name).size() > 50)
-            name = text(50).trimmed();
+        while (name.isEmpty())
+            name = text(120).trimmed();
         c[store::Field::name] = name;
         c[store::Field::updated] = QDate(1990, 1, 1).addDays(random() % 15000).toString(Qt::ISODate);
     }

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-// Contacts with random text in every field, each within its column's
-// limit: commas, semicolons, quotes, backslashes, line breaks and letters
-// beyond ASCII included.
+// Contacts with random text in every field, many longer than its box lets
+// a person type: commas, semicolons, quotes, backslashes, line breaks and
+// letters beyond ASCII included.
 std::vector<store::Contact> randomContacts(int count, unsigned seed);
 
 // A file of interop/tests/data.

@@ -49,12 +49,12 @@ void TestCsv::readsCases_data()
 
     QTest::newRow("Outlook: quotes, commas, doubled quotes, line break") << "outlook.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Anna Smith"}, {Field::ad1, "1 Work Way, Suite 5"}, {Field::city, "Leeds"},
-                   {Field::zip, "LS1 1AA"}, {Field::countryCode, "United Kin"}, {Field::workNo, "0113 111"},
+                   {Field::zip, "LS1 1AA"}, {Field::countryCode, "United Kingdom"}, {Field::workNo, "0113 111"},
                    {Field::homeNo, "0113 222"}, {Field::mobile, "07700 333"}, {Field::email, "anna@example.com"},
                    {Field::url, "https://smith.example"},
                    {Field::addlInfo, "She said \"hi\"\r\nand left\nPhone (fax): 0113 444\n"
                                      "Company: Smith, Jones & Co\nBirthday: 1/2/1980"}})
-        << QStringList{"Row 2: the country code was cut to 10 characters; it was: United Kingdom"};
+        << QStringList();
     QTest::newRow("Google: byte order mark, ::: values, kinds, preferred") << "google.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Zoë Martin"}, {Field::email, "zoe@home.example"}, {Field::mobile, "+33 6 11"},
                    {Field::homeNo, "+33 1 33"}, {Field::ad1, "5 rue X"}, {Field::city, "Paris"}, {Field::zip, "75001"},

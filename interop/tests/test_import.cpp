@@ -6,6 +6,11 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <semaphore>
+#include <thread>
+
 using store::Contact;
 using store::ContactBook;
 using store::Field;
@@ -43,6 +48,10 @@ class TestImport : public QObject {
 private slots:
     void countsNamesAndHonoursTheChoice_data();
     void countsNamesAndHonoursTheChoice();
+    void namesakesOfOneFileAreAllImportedOnce_data();
+    void namesakesOfOneFileAreAllImportedOnce();
+    void updateChangesOnlyWhatTheFileGives();
+    void anImportMeetsTheRowsOfAnotherOneJustDone();
     void damagedCardInTheMiddle();
     void cancelHalfWayLeavesTheBookAsItWas();
     void exportThenImportGivesBackEveryContact_data();
@@ -57,10 +66,11 @@ void TestImport::countsNamesAndHonoursTheChoice_data()
     QTest::addColumn<int>("skipped");
     QTest::addColumn<QString>("aliceCity");
     QTest::addColumn<int>("rows");
-    // The second "bob" meets the first one, saved in the same import.
-    QTest::newRow("change") << OnExisting::change << 1 << 2 << 0 << "New" << 2;
-    QTest::newRow("skip") << OnExisting::skip << 1 << 0 << 2 << "Old" << 2;
-    QTest::newRow("add") << OnExisting::add << 3 << 0 << 0 << "Old" << 4;
+    QTest::addColumn<QStringList>("notes");
+    // "Bob" and "bob" of one file are two people, neither of them stored.
+    QTest::newRow("change") << OnExisting::change << 2 << 1 << 0 << "New" << 3 << QStringList{"a note", "ALICE: changed the city"};
+    QTest::newRow("skip") << OnExisting::skip << 2 << 0 << 1 << "Old" << 3 << QStringList{"a note"};
+    QTest::newRow("add") << OnExisting::add << 3 << 0 << 0 << "Old" << 4 << QStringList{"a note"};
 }
 
 void TestImport::countsNamesAndHonoursTheChoice()
@@ -71,22 +81,128 @@ void TestImport::countsNamesAndHonoursTheChoice()
     QFETCH(int, skipped);
     QFETCH(QString, aliceCity);
     QFETCH(int, rows);
+    QFETCH(QStringList, notes);
 
     Book book;
     book.file.addNamed("ALICE", "Old");
     const interop::Imported read{{named(" alice ", "New"), named("Bob"), named("bob")}, {"a note"}};
     const interop::NameCount count = interop::countNames(book.contacts, read.contacts);
-    QCOMPARE(count.existing, size_t(2)); // "alice", and "bob" after "Bob"
-    QCOMPARE(count.fresh, size_t(1));
+    QCOMPARE(count.existing, size_t(1)); // "alice"
+    QCOMPARE(count.fresh, size_t(2));
 
     const interop::ImportReport report = interop::importContacts(book.contacts, read, onExisting);
     QCOMPARE(int(report.added), added);
     QCOMPARE(int(report.changed), changed);
     QCOMPARE(int(report.skipped), skipped);
     QVERIFY(!report.cancelled);
-    QCOMPARE(report.notes, QStringList{"a note"});
+    QCOMPARE(report.notes, notes);
     QCOMPARE(book.file.count(), rows);
     QCOMPARE(book.contacts.findByName("alice")->text(Field::city), aliceCity);
+}
+
+void TestImport::namesakesOfOneFileAreAllImportedOnce_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("vCards of one name") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nTEL:1\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:John Smith\r\nTEL:2\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:john smith\r\nEND:VCARD\r\n") << 3 << QString();
+    QTest::newRow("CSV rows of one name") << QByteArray("Name,City\nAnn,Oslo\nAnn,Rome\nANN,\n") << 3 << QString();
+    QTest::newRow("the same card twice") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n") << 1
+        << "Line 6: the same card as on line 1; it was read once";
+    QTest::newRow("two cards with one UID") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-1\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-1\r\nFN:Ann\r\nTEL:2\r\nEND:VCARD\r\n") << 1
+        << "Line 7: the card has the UID of the card on line 1, so it is the same card; it was left out";
+}
+
+void TestImport::namesakesOfOneFileAreAllImportedOnce()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QString, note);
+    Book book;
+    const interop::Imported read = readAny(file);
+    QCOMPARE(read.notes, note.isEmpty() ? QStringList() : QStringList{note});
+    for (OnExisting onExisting : {OnExisting::skip, OnExisting::change}) {
+        const interop::NameCount count = interop::countNames(book.contacts, read.contacts);
+        const interop::ImportReport report = interop::importContacts(book.contacts, read, onExisting);
+        // The first import adds every person; the second finds them all stored.
+        QCOMPARE(int(count.fresh), onExisting == OnExisting::skip ? rows : 0);
+        QCOMPARE(int(report.added), onExisting == OnExisting::skip ? rows : 0);
+        QCOMPARE(int(report.changed), 0);
+        QCOMPARE(book.file.count(), rows);
+    }
+    // Without a date in the file, a contact is dated by the day of its import.
+    for (const Contact &c : book.contacts.all())
+        QCOMPARE(c.text(Field::updated), QDate::currentDate().toString(Qt::ISODate));
+}
+
+void TestImport::updateChangesOnlyWhatTheFileGives()
+{
+    Book book;
+    book.file.add({{"fvq_zd_name", "ANNA"}, {"fvq_zd_Ad1", "1 Main St"}, {"fvq_zd_City", "Oslo"},
+                   {"fvq_zd_home_no", "555"}, {"fvq_zd_email", "old@example.com"}, {"fvq_zd_addl_info", "note"},
+                   {"fvq_zd_dtupd", "2020-01-02"}});
+    const QStringList before = book.file.dump();
+    const interop::ImportReport report = interop::importContacts(
+        book.contacts,
+        readAny("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna\r\nEMAIL:new@example.com\r\nREV:20240506T101010Z\r\nEND:VCARD\r\n"),
+        OnExisting::change);
+    QCOMPARE(report.changed, size_t(1));
+    QCOMPARE(report.notes, QStringList{"ANNA: changed the e-mail, date"});
+    const Contact anna = *book.contacts.findByName("anna");
+    QCOMPARE(anna.text(Field::ad1), "1 Main St");
+    QCOMPARE(anna.text(Field::city), "Oslo");
+    QCOMPARE(anna.text(Field::homeNo), "555");
+    QCOMPARE(anna.text(Field::addlInfo), "note");
+    QCOMPARE(anna.text(Field::email), "new@example.com");
+    QCOMPARE(anna.text(Field::updated), "2024-05-06");
+
+    // The same card once more changes nothing, and says so.
+    const interop::ImportReport again = interop::importContacts(
+        book.contacts, readAny("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anna\r\nEMAIL:new@example.com\r\nEND:VCARD\r\n"),
+        OnExisting::change);
+    QCOMPARE(again.changed, size_t(0));
+    QCOMPARE(again.skipped, size_t(1));
+    QCOMPARE(book.contacts.findByName("anna")->text(Field::updated), "2024-05-06");
+    QVERIFY(book.file.dump() != before);
+}
+
+void TestImport::anImportMeetsTheRowsOfAnotherOneJustDone()
+{
+    // Two imports of one file into one book at once: the second one, on a
+    // thread of its own, reads the names, finds the book being written and
+    // waits; the first one goes on only once the second waits.
+    Book first;
+    const interop::Imported read = readAny("Name,City\nAnn,Oslo\nBen,Rome\n");
+    std::binary_semaphore waiting{0};
+    interop::ImportReport second;
+    std::thread other;
+    const interop::ImportReport report = interop::importContacts(first.contacts, read, OnExisting::skip, [&](size_t done, size_t) {
+        if (done == 1)
+            other = std::thread([&] {
+                store::Database db{first.file.path().toStdString(), store::Database::Mode::ReadWrite};
+                sqlite3_busy_handler(db.handle(), [](void *w, int) {
+                    static_cast<std::binary_semaphore *>(w)->release();
+                    return 1; // and ask again
+                }, &waiting);
+                ContactBook book{db};
+                second = interop::importContacts(book, read, OnExisting::skip);
+            });
+        if (done == 1)
+            waiting.acquire();
+        return true;
+    });
+    other.join();
+    QCOMPARE(report.added, size_t(2));
+    QCOMPARE(second.added, size_t(0));
+    QCOMPARE(second.skipped, size_t(2));
+    QCOMPARE(first.file.count(), 2);
 }
 
 void TestImport::damagedCardInTheMiddle()
@@ -94,12 +210,14 @@ void TestImport::damagedCardInTheMiddle()
     Book book;
     const interop::ImportReport report =
         interop::importContacts(book.contacts, interop::readVCards(dataFile("malformed.vcf")), OnExisting::change);
-    QCOMPARE(report.added, size_t(2));
+    QCOMPARE(report.added, size_t(3));
     QVERIFY(book.contacts.findByName("Before"));
     QVERIFY(book.contacts.findByName("After"));
-    QVERIFY(!book.contacts.findByName("Broken"));
+    // A line without a colon is left out; the card around it is kept.
+    QCOMPARE(book.contacts.findByName("Broken")->text(Field::homeNo), "1");
+    QVERIFY(!book.contacts.findByName("Unended"));
     QCOMPARE(report.notes.size(), 2);
-    QVERIFY(report.notes[0].startsWith("Line 8: the card that starts on line 5 was skipped"));
+    QVERIFY(report.notes[0].startsWith("Line 8: this line is no property"));
 }
 
 void TestImport::cancelHalfWayLeavesTheBookAsItWas()

@@ -84,13 +84,23 @@ void TestVCard::readsCases_data()
                    {Field::addlInfo, "Address (work): 2 Work Rd, Worktown, 222\nPhone (cell): 4\n"
                                      "E-mail: second@example.com\nBirthday: 1980-02-03\nOrganization: Acme"}})
         << QStringList();
-    QTest::newRow("long values cut and told") << "cut.vcf" << 1 << 0
-        << fields({{Field::email, QString(50, 'x')}, {Field::addlInfo, QString(240, 'n')}})
-        << QStringList{"Line 1: the e-mail was cut to 50 characters; it was: " + QString(60, 'x') + "@example.com",
-                       "Line 1: no room in the additional information for Birthday: 1990-01-01"};
-    QTest::newRow("damaged cards skipped, the others kept") << "malformed.vcf" << 2 << 1
+    QTest::newRow("long values kept whole") << "long.vcf" << 1 << 0
+        << fields({{Field::email, QString(60, 'x') + "@example.com"}, {Field::workNo, "+46 8 555 012 34"},
+                   {Field::mobile, "+81-90-1234-5678"}, {Field::countryCode, "Deutschland"},
+                   {Field::addlInfo, QString(240, 'n') + "\nBirthday: 1990-01-01"}})
+        << QStringList();
+    QTest::newRow("a line without a colon left out, its card kept") << "misreads.vcf" << 3 << 0
+        << fields({{Field::name, "Eva Berg"}, {Field::workNo, "+46 8 1"}, {Field::mobile, "+46 70 2"},
+                   {Field::email, "first@example.com"},
+                   {Field::addlInfo, "E-mail: also-first@example.com\nE-mail: second@example.com\nE-mail: plain@example.com"}})
+        << QStringList{"Line 6: this line is no property (it has no colon), so it was left out: a line without a colon"};
+    QTest::newRow("an address given as a LABEL alone") << "misreads.vcf" << 3 << 1
+        << fields({{Field::ad1, "12 Harbour Rd"}, {Field::ad2, "Flat 3, Portsmouth"}}) << QStringList{"Line 6"};
+    QTest::newRow("an address given as a LABEL parameter alone") << "misreads.vcf" << 3 << 2
+        << fields({{Field::ad1, "5 Mill Lane"}, {Field::ad2, "Leeds"}}) << QStringList{"Line 6"};
+    QTest::newRow("damaged cards skipped, the others kept") << "malformed.vcf" << 3 << 2
         << fields({{Field::name, "After"}, {Field::updated, "2021-06-07"}})
-        << QStringList{"Line 8: the card that starts on line 5 was skipped", "Line 11: the card that starts there was skipped: it has no END line"};
+        << QStringList{"Line 8: this line is no property", "Line 11: the card that starts there was skipped: it has no END line"};
 }
 
 void TestVCard::readsCases()
@@ -105,7 +115,7 @@ void TestVCard::readsCases()
     QCOMPARE(int(read.contacts.size()), count);
     const Contact &c = read.contacts[size_t(index)];
     for (int f = 0; f < store::kFieldCount; ++f) {
-        QVERIFY(c.values[size_t(f)].has_value()); // every field holds text, if empty
+        QCOMPARE(c.values[size_t(f)].has_value(), !c.text(Field(f)).isEmpty()); // Null where the card says nothing
         if (expected.contains(f))
             QCOMPARE(c.text(Field(f)), expected[f]);
     }

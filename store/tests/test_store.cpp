@@ -407,21 +407,21 @@ private slots:
         for (int i = 0; i < 500; ++i)
             many.push_back(entry(QStringLiteral("person %1").arg(i)));
         many.push_back(entry("anna", "Bergen")); // a stored contact
-        many.push_back(entry("Person 7", "Rome")); // one added earlier in the same batch
+        many.push_back(entry("Person 7", "Rome")); // a namesake of one added earlier in the batch: another person
         const ContactBook::SavedCounts saved = book.saveAll(many);
 
         QCOMPARE(commits, 1);
         sqlite3_commit_hook(db.handle(), nullptr, nullptr);
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(saved.added, size_t(500));
-        QCOMPARE(saved.changed, size_t(2));
+        QCOMPARE(saved.added, size_t(501));
+        QCOMPARE(saved.changed, size_t(1));
         QCOMPARE(saved.skipped, size_t(0));
         QVERIFY(!saved.cancelled);
-        QCOMPARE(file.count(), 501);
+        QCOMPARE(file.count(), 502);
         QCOMPARE(columnOf(file.path(), "fvq_zd_City", anna), QString("Bergen"));
         const std::optional<Contact> seventh = book.findByName("PERSON 7");
         QVERIFY(seventh);
-        QCOMPARE(columnOf(file.path(), "fvq_zd_City", seventh->id), QString("Rome"));
+        QCOMPARE(columnOf(file.path(), "fvq_zd_City", seventh->id), QString("Oslo"));
         QCOMPARE(columnOf(file.path(), "fvq_zd_name", book.findByName("person 499")->id), QString("PERSON 499"));
     }
 
