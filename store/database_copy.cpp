@@ -109,8 +109,8 @@ QString writeFailure(const StoreError &e, const QString &destination)
 // Opens a restore source and makes sure it is a whole address book; throws
 // StoreError with a text that says what is wrong with it. Everything read
 // through the connection afterwards comes from one snapshot of the file: a
-// read transaction is open on it.
-Database openSource(const QString &source)
+// read transaction is open on it, and `stamp` tells the file as it began.
+Database openSource(const QString &source, Stamp &stamp)
 {
     const QFileInfo info(source);
     if (!info.exists())
@@ -123,7 +123,11 @@ Database openSource(const QString &source)
     std::optional<Database> db;
     try {
         db.emplace(source.toStdString(), Database::Mode::ReadOnly);
-        db->exec("begin");
+        // Another connection writes no more to the file until it ends (in
+        // its journal or log only), so a change seen after means another
+        // kind of writer.
+        db->exec("begin; select count(*) from sqlite_schema");
+        stamp = stampOf(source);
     } catch (const StoreError &e) {
         if ((e.code() & 0xFF) == SQLITE_NOTADB)
             fail(QStringLiteral("%1 is not an address book: it is not a database file.").arg(shown(source)), e.code());
@@ -267,7 +271,8 @@ void backupDatabase(const Database &live, const QString &destination)
 std::optional<QString> checkRestoreSource(const QString &source)
 {
     try {
-        openSource(source);
+        Stamp stamp;
+        openSource(source, stamp);
     } catch (const StoreError &e) {
         return QString::fromStdString(e.what());
     }
@@ -279,24 +284,24 @@ void restoreDatabase(Database &live, const QString &source)
     // Copying the file onto itself would wait for its own lock.
     if (sameFile(source, live.path()))
         fail(QStringLiteral("%1 is the address book in use; choose a backup to restore from.").arg(shown(source)));
-    const Stamp before = stampOf(source);
+    Stamp before;
     std::optional<NewBook> book;
     try {
-        const Database from = openSource(source);
+        const Database from = openSource(source, before);
         removeLeftovers(QFileInfo(QString::fromStdString(live.path())).absoluteDir());
         book.emplace(live);
         // The rows as SQLite holds them: a value the source's column type
         // made a number is written as the text of that number.
         if (rescueContacts(from, book->database()).gaps)
             fail(QStringLiteral("%1 is damaged: some of its contacts cannot be read.").arg(shown(source)), SQLITE_CORRUPT);
+        if (stampOf(source) != before)
+            failChanged(source);
     } catch (const StoreError &) {
         // What was read of a file being written says nothing about it.
-        if (stampOf(source) != before)
+        if (before != Stamp{} && stampOf(source) != before)
             failChanged(source);
         throw;
     }
-    if (stampOf(source) != before)
-        failChanged(source);
     book->putInPlace(live);
 }
 
