@@ -138,6 +138,7 @@ void frm_backup::cmd_restore_Click()
     }
     if (beforeRestore_ && !beforeRestore_())
         return;
+    bool done = false;
     try {
         // An Access file's contacts are first converted into a new book.
         std::optional<QTemporaryDir> scratch;
@@ -146,14 +147,19 @@ void frm_backup::cmd_restore_Click()
             source = scratch.emplace().filePath(QStringLiteral("converted.mdb"));
             jet::convertToBook(txt_restore->text(), source);
         }
+        // It either fails with the book as it was or replaces it whole.
         store::restoreDatabase(store_.cn().database(), source);
-        pulse->start();
-        txt_restore->clear();
-        emit restored();
+        done = true;
     } catch (const std::runtime_error &e) { // the store's errors and the Access file's
         emit restoreFailed();
         ui::plain(this, tr("%1\n\nNothing was restored. The address book is unchanged.")
                             .arg(QString::fromStdString(e.what())));
+    }
+    // Told outside the guard: what follows a restore never reports it as not done.
+    if (done) {
+        pulse->start();
+        txt_restore->clear();
+        emit restored();
     }
     txt_restore->selectAll();
     txt_restore->setFocus();

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QHash>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
 namespace store {
 namespace {
@@ -181,12 +180,9 @@ Rescued ContactBook::rescue(const QString &keepAs)
     const QString path = QString::fromStdString(db_.path());
     if (QFile::exists(keepAs) || !QFile::copy(path, keepAs))
         throw StoreError(-1, "The damaged file could not be kept as " + keepAs.toStdString() + ".");
-    QTemporaryFile rescued(path + QStringLiteral(".zendrel-rescue-XXXXXX"));
-    if (!rescued.open())
-        throw StoreError(-1, "There is no room for the rescued contacts beside " + path.toStdString() + ".");
-    rescued.close();
-    const Rescued result = rescueContacts(db_, rescued.fileName().toStdString());
-    restoreDatabase(db_, rescued.fileName());
+    NewBook rescued(db_);
+    const Rescued result = rescueContacts(db_, rescued.database());
+    rescued.putInPlace(db_);
     reload();
     return result;
 }

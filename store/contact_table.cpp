@@ -65,35 +65,6 @@ std::optional<QString> checkShape(Database &db)
     return std::nullopt;
 }
 
-std::optional<QString> checkWritable(const Database &db)
-{
-    // The file's own tables, indexes and triggers, empty, in memory.
-    Database trial(":memory:", Database::Mode::Create);
-    try {
-        Statement schema(db, "select sql from sqlite_schema where sql is not null and name not like 'sqlite_%' "
-                             "order by type <> 'table'");
-        while (schema.step())
-            trial.exec(std::string(schema.text(0)).c_str());
-        Statement insert(trial, insertStatement());
-        Statement update(trial, updateStatement());
-        for (Statement *write : {&insert, &update}) {
-            for (int c = 1; c <= int(kColumns.size()); ++c)
-                write->bind(c, c == int(kColumns.size()) ? std::string_view("2024-01-01") : "ZENDREL TRIAL");
-        }
-        insert.step();
-        update.bind(15, trial.lastInsertRowid());
-        update.step();
-        Statement remove(trial, "delete from zendrel where rowid = ?1");
-        remove.bind(1, trial.lastInsertRowid());
-        remove.step();
-    } catch (const StoreError &e) {
-        return QCoreApplication::translate("store",
-                                           "The contact table cannot hold the contacts the program writes: %1.")
-            .arg(QString::fromStdString(e.what()));
-    }
-    return std::nullopt;
-}
-
 void makePlain(Database &db)
 {
     std::vector<std::string> old;

@@ -56,10 +56,6 @@ std::string updateStatement();
 // Whether the open file has the contact table with all its columns and row
 // ids; a text that says what is wrong otherwise.
 std::optional<QString> checkShape(Database &db);
-// Whether a contact can be added, changed and removed in a table of this
-// file's design (its columns' types and constraints, its triggers): tried on
-// an empty copy of the design in memory, the file untouched.
-std::optional<QString> checkWritable(const Database &db);
 
 // Replaces a name index of an older book that uses our own collation with
 // one on SQLite's NOCASE, in one transaction, so other tools can write the

@@ -1,8 +1,6 @@
 #include "store/rescue.h"
 
 #include "store/contact_table.h"
-#include "store/create_database.h"
-#include "store/schema_sql.h"
 
 #include <sqlite3.h>
 
@@ -44,10 +42,8 @@ bool isDamage(const StoreError &e)
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
-Rescued rescueContacts(const Database &damaged, const std::string &to)
+Rescued rescueContacts(const Database &damaged, Database &out)
 {
-    createDatabase(to, kSchemaSql);
-    Database out(to, Database::Mode::ReadWrite);
     Transaction transaction(out);
     const std::string columns = ", " + contacts::columnList();
     Statement insert(out, "insert into zendrel (rowid" + columns + ") values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "

@@ -17,9 +17,9 @@ struct Rescued {
 bool isDamage(const StoreError &e);
 
 // Copies every row of the damaged book's contact table that can be read,
-// with its row id, into a new book at `to` made from the shipped design,
-// skipping the damaged stretches. Throws StoreError when the new book
-// cannot be written.
-Rescued rescueContacts(const Database &damaged, const std::string &to);
+// with its row id and every value as the text SQLite holds, into the
+// contact table of `out` (a new book of the shipped design), skipping the
+// damaged stretches. Throws StoreError when `out` cannot be written.
+Rescued rescueContacts(const Database &damaged, Database &out);
 
 } // namespace store

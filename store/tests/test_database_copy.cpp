@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace store;
 using testing::TestBook;
@@ -40,6 +44,40 @@ void saveThrough(AppointmentsClass &book, const QString &name)
     c[Field::city] = QStringLiteral("Bergen");
     ContactBook(book.cn().database()).save(c);
 }
+
+// A book of `rows` contacts whose city and notes all name `round`.
+void fillRound(const TestBook &book, int rows, int round)
+{
+    std::vector<testing::Fields> all;
+    for (int i = 0; i < rows; ++i)
+        all.push_back({{contacts::column::name, QStringLiteral("P%1").arg(i)},
+                       {contacts::column::city, QStringLiteral("ROUND %1").arg(round)},
+                       {contacts::column::addlInfo, QStringLiteral("ROUND %1 ").arg(round) + QString(1500, 'x')}});
+    book.addMany(all);
+}
+
+// The rounds that the book's rows name: one when the book was read whole
+// between two writes.
+QSet<QString> roundsIn(const QString &path)
+{
+    QSet<QString> rounds;
+    for (const QString &row : testing::dumpFile(path))
+        rounds << row.section('|', 3, 3);
+    return rounds;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+// Sets the process's umask for the life of this, as a user's shell would.
+struct Umask {
+    mode_t earlier;
+    explicit Umask(mode_t mask) : earlier(::umask(mask)) {}
+    ~Umask() { ::umask(earlier); }
+};
 
 QStringList namesThrough(AppointmentsClass &book)
 {
@@ -83,6 +121,51 @@ private slots:
         // The book goes on working after the copy.
         saveThrough(book, "DORA");
         QCOMPARE(file.count(), 4);
+    }
+
+    void copiesAreNoMoreOpenThanTheBook_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("bookMode");
+        for (int mask : {077, 022})
+            for (int mode : {0600, 0640, 0644})
+                QTest::addRow("umask %03o, book %03o", mask, mode) << mask << mode;
+    }
+    void copiesAreNoMoreOpenThanTheBook()
+    {
+        QFETCH(int, umask);
+        QFETCH(int, bookMode);
+        const Umask mask{mode_t(umask)};
+        TestBook file;
+        file.addNamed("ANNA");
+        QCOMPARE(::chmod(QFile::encodeName(file.path()).constData(), mode_t(bookMode)), 0);
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        const mode_t wanted = mode_t(bookMode) & ~mode_t(umask);
+
+        // A new backup, and one over a file open to all, which gets no more
+        // than the book allows either.
+        QTemporaryDir target;
+        const QString fresh = target.filePath("Zendrel.mdb"), over = target.filePath("Old.mdb");
+        writeFile(over, "an older backup");
+        QCOMPARE(::chmod(QFile::encodeName(over).constData(), 0666), 0);
+        backupDatabase(book.cn().database(), fresh);
+        backupDatabase(book.cn().database(), over);
+        QCOMPARE(modeOf(fresh), wanted);
+        QCOMPARE(modeOf(over), wanted);
+        // A narrower file keeps its narrower rights.
+        QCOMPARE(::chmod(QFile::encodeName(over).constData(), 0600), 0);
+        backupDatabase(book.cn().database(), over);
+        QCOMPARE(modeOf(over), mode_t(0600));
+
+        // The damaged book a rescue keeps, and the book after the rescue and a restore.
+        ContactBook contacts(book.cn().database());
+        const QString keptAs = file.path() + ".damaged";
+        contacts.rescue(keptAs);
+        QVERIFY2((modeOf(keptAs) & ~mode_t(bookMode)) == 0, qPrintable(QString::number(modeOf(keptAs), 8)));
+        restoreDatabase(book.cn().database(), fresh);
+        QCOMPARE(modeOf(file.path()), mode_t(bookMode));
+        QCOMPARE(entries(file.folder()), (QStringList{"Zendrel.mdb", "Zendrel.mdb.damaged"}));
     }
 
     void backupFailureLeavesNothingBehind_data()
@@ -200,6 +283,81 @@ private slots:
         }
         QCOMPARE(file.dump(), before);
         QCOMPARE(namesThrough(book), (QStringList{"ANNA", "BOB"}));
+    }
+
+    void aSourceWrittenDuringTheRestoreIsReadWholeOrRefused_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QStringList>("refusals"); // what a restore may answer instead
+        const QStringList busy{"changed while it was read", "locked"};
+        QTest::newRow("sqlite3 writing with a rollback journal") << "sqlite3 delete" << busy;
+        QTest::newRow("sqlite3 writing with a write-ahead log") << "sqlite3 wal" << busy;
+        // Between two copies the file may be empty or cut short for a moment.
+        QTest::newRow("a copy rewriting the file in place")
+            << "copy" << busy + QStringList{"holds no contact table", "damaged", "not a database file", "cannot be read"};
+    }
+    void aSourceWrittenDuringTheRestoreIsReadWholeOrRefused()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QStringList, refusals);
+        constexpr int kRows = 600;
+        TestBook file;
+        file.addNamed("ANNA");
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        TestBook source("Backup.mdb"), first("First.mdb"), second("Second.mdb");
+        fillRound(source, kRows, 0);
+        fillRound(first, kRows, 1);
+        fillRound(second, kRows, 2);
+
+        // A second program writes the source for as long as the restores go on.
+        QProcess other;
+        if (writer == "copy") {
+            other.start("sh", {"-c", "while :; do cat \"$1\" > \"$3\"; cat \"$2\" > \"$3\"; done", "sh",
+                               first.path(), second.path(), source.path()});
+        } else {
+            QTemporaryFile script;
+            QVERIFY(script.open());
+            script.write(QStringLiteral(".timeout 20000\npragma journal_mode = %1;\n").arg(writer.section(' ', 1)).toUtf8());
+            for (int round = 1; round <= 4000; ++round)
+                script.write(QStringLiteral("update zendrel set fvq_zd_City = 'ROUND %1', fvq_zd_addl_info = "
+                                           "'ROUND %1 ' || substr(fvq_zd_addl_info, instr(fvq_zd_addl_info, ' x'));\n")
+                                 .arg(round)
+                                 .toUtf8());
+            script.close();
+            other.setStandardInputFile(script.fileName());
+            other.setStandardOutputFile(QProcess::nullDevice());
+            other.start("sqlite3", {"-init", "/dev/null", "-batch", source.path()});
+        }
+        QVERIFY(other.waitForStarted());
+
+        QMap<QString, int> refused;
+        int restored = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QStringList before = file.dump();
+            try {
+                restoreDatabase(book.cn().database(), source.path());
+            } catch (const StoreError &e) {
+                const QString reason = QString::fromStdString(e.what());
+                QVERIFY2(std::any_of(refusals.cbegin(), refusals.cend(), [&](const QString &r) { return reason.contains(r); }),
+                         e.what());
+                ++refused[reason];
+                QCOMPARE(file.dump(), before);
+                continue;
+            }
+            ++restored;
+            const QStringList rows = file.dump();
+            QCOMPARE(rows.size(), kRows);
+            QCOMPARE(roundsIn(file.path()).size(), 1);
+        }
+        other.kill();
+        other.waitForFinished();
+        Statement check(book.cn().database(), "pragma integrity_check");
+        QVERIFY(check.step());
+        QCOMPARE(check.text(0), std::string_view("ok"));
+        for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+            qInfo("%d x %s", it.value(), qPrintable(it.key()));
+        qInfo("%d restored", restored);
     }
 
     void restoreReplacesTheContentsOfTheOpenBook()

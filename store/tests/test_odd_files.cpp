@@ -1,6 +1,6 @@
 // Files and values a user may meet that the program did not write: tables
-// that hide or lack row ids or cannot take a contact, pipes and devices,
-// row ids far apart, values of megabytes, bytes that are not UTF-8.
+// that hide or lack row ids, pipes and devices, row ids far apart, values of
+// megabytes, bytes that are not UTF-8.
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 #include "store/contact_listing.h"
@@ -49,16 +49,6 @@ const OddFile kOddFiles[] = {
     {"WITHOUT ROWID table",
      "create table zendrel (fvq_zd_name text primary key, " ZENDREL_OTHER_COLUMNS ") without rowid",
      "WITHOUT ROWID", "WITHOUT ROWID"},
-    {"NOT NULL column without a default",
-     "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", owner text not null)",
-     "NOT NULL constraint failed", nullptr},
-    {"STRICT table with a number for a name",
-     "create table zendrel (fvq_zd_name integer, " ZENDREL_OTHER_COLUMNS ") strict", "cannot store TEXT value",
-     nullptr},
-    {"trigger that refuses new rows",
-     "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS "); "
-     "create trigger no_adds before insert on zendrel begin select raise(abort, 'closed book'); end",
-     "closed book", nullptr},
     {"named pipe", "pipe", "not an ordinary file", "not an ordinary file"},
     {"link to a device", "device", "not an ordinary file", "not an ordinary file"},
     {"missing file", "missing", "does not exist", "does not exist"},
