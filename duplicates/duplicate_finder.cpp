@@ -276,10 +276,13 @@ std::string nameKey(std::string_view utf8)
     return key;
 }
 
-std::optional<std::vector<Group>> findDuplicates(const store::ContactBook &book, int64_t rowCount,
-                                                 const NotSame &notSame,
+std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const NotSame &notSame,
                                                  const std::function<bool(int percent)> &carryOn)
 {
+    store::Statement count(book.database(), "select count(*) from zendrel");
+    count.step();
+    const int64_t rowCount = count.integer(0);
+    count.reset(); // no read left open on the file
     auto goOn = [&](int percent) { return !carryOn || carryOn(percent); };
     std::vector<Row> rows;
     std::vector<std::string> keys;

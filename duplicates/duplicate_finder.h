@@ -45,12 +45,10 @@ using NotSame = std::set<std::pair<int64_t, int64_t>>;
 // and punctuation left out, the words in alphabetical order.
 std::string nameKey(std::string_view utf8);
 
-// Reads every row of the book (`rows` of them, for the progress) and gives
-// the groups, the sure ones first, each group where its smallest row id
+// Reads every row of the book and gives the groups, the sure ones first, each group where its smallest row id
 // falls. A link between a pair in `notSame` is not made. `carryOn` is asked
 // now and then with the percentage done; false cancels, and nothing is given.
-std::optional<std::vector<Group>> findDuplicates(const store::ContactBook &book, int64_t rows,
-                                                 const NotSame &notSame = {},
+std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const NotSame &notSame = {},
                                                  const std::function<bool(int percent)> &carryOn = {});
 
 // Why a group was found, for a person: "the same name, the same e-mail address".

@@ -16,8 +16,8 @@ namespace {
 std::vector<Group> groupsOf(const testing::TestBook &file, const duplicates::NotSame &notSame = {})
 {
     store::Database db(file.path().toStdString(), store::Database::Mode::ReadOnly);
-    const store::ContactBook book(db);
-    return *duplicates::findDuplicates(book, file.count(), notSame);
+    store::ContactBook book(db);
+    return *duplicates::findDuplicates(book, notSame);
 }
 
 Fields person(const QString &name, const QString &phone, const QString &email = {}, const QString &street = {})
@@ -132,8 +132,8 @@ private slots:
         testing::TestBook file;
         file.addMany({person("Uma Roth", {}), person("Uma Roth", {})});
         store::Database db(file.path().toStdString(), store::Database::Mode::ReadOnly);
-        const store::ContactBook book(db);
-        QVERIFY(!duplicates::findDuplicates(book, 2, {}, [](int) { return false; }));
+        store::ContactBook book(db);
+        QVERIFY(!duplicates::findDuplicates(book, {}, [](int) { return false; }));
     }
 };
 
