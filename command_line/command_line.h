@@ -22,6 +22,7 @@ int print(const QStringList &arguments);
 int importFiles(const QStringList &arguments);
 int exportContacts(const QStringList &arguments);
 int sync(const QStringList &arguments);
+int findDuplicates(const QStringList &arguments);
 
 // The address book a command works on: `given`, or when it is empty the
 // one the window opens (store::bookPlace), copied from the installed

@@ -2,6 +2,7 @@
 
 #include "access/access_file.h"
 #include "backup/frm_backup.h"
+#include "duplicates_window/duplicates_window.h"
 #include "exchange/exchange_window.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
@@ -168,6 +169,7 @@ void frm_appointment::createControls()
     ui::named(mnuDel->addAction(tr("Delete")), "mnuDelt");
     ui::named(mnuDel->addAction(tr("&Import...")), "mnuImport");
     ui::named(mnuDel->addAction(tr("Ex&port...")), "mnuExport");
+    ui::named(mnuDel->addAction(tr("D&uplicates...")), "mnuDuplicates");
 
     ui::focusOrder(panel_->focusChain() + QList<QWidget *>{Cmd_Psave, Command1, cmdRefrsh, cmd_report, LV_Appoint,
                                                              Backup, Command2, cmdImport, cmdExport, cmdSync});
@@ -229,6 +231,12 @@ void frm_appointment::createConnections()
     connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
     connect(cmdSync, &QPushButton::clicked, this, [this] { (new frm_sync(book(), this))->show(); });
+    connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
+        auto *duplicates = new DuplicatesWindow(book(), this);
+        connect(duplicates, &DuplicatesWindow::merged, undo_, &UndoSteps::merged);
+        connect(duplicates, &DuplicatesWindow::undoAsked, this, &frm_appointment::Undo_Click);
+        duplicates->show();
+    });
     new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
         connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });
@@ -313,6 +321,10 @@ void frm_appointment::createKeys()
     edit->setShortcut(Qt::CTRL | Qt::Key_E);
     edit->setShortcutContext(Qt::WidgetShortcut);
     LV_Appoint->addAction(edit);
+    // The duplicates window opens from anywhere in the window.
+    QAction *duplicates = mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates"));
+    duplicates->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
+    addAction(duplicates);
     // Ctrl and a column's number sort the list as a click on its header does.
     for (int c = 0; c < ContactListModel::kColumns; ++c)
         connect(new QShortcut(Qt::CTRL | Qt::Key(Qt::Key_1 + c), LV_Appoint, nullptr, nullptr, Qt::WidgetShortcut),

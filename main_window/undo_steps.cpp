@@ -31,6 +31,11 @@ void UndoSteps::saved(const store::ContactBook::Saved &saved)
         push({Kind::addition, {}, *now, {}});
 }
 
+void UndoSteps::merged(const std::vector<store::Contact> &group, const store::Contact &into)
+{
+    push({Kind::merge, {}, into, {}, group});
+}
+
 QString UndoSteps::copyPattern() const { return QFileInfo(bookPath_).fileName() + QStringLiteral(".before-restore-"); }
 
 void UndoSteps::keepBeforeRestore()
@@ -66,6 +71,8 @@ QString UndoSteps::nextText() const
         return tr("Undo the change of %1").arg(s.now.text(store::Field::name));
     case Kind::addition:
         return tr("Undo the addition of %1").arg(s.now.text(store::Field::name));
+    case Kind::merge:
+        return tr("Undo the merge of %1").arg(s.now.text(store::Field::name));
     case Kind::restore:
         return tr("Undo the restore");
     }
@@ -88,6 +95,9 @@ void UndoSteps::undo()
             break;
         case Kind::addition:
             book_.remove(step.now);
+            break;
+        case Kind::merge:
+            book_.replaceRows({step.now}, step.group);
             break;
         case Kind::restore:
             store::restoreDatabase(book_.database(), step.copy);

@@ -1,8 +1,8 @@
 #pragma once
 // What can be undone since the program started, the last step first: a
 // Delete (the contact comes back with every field and its row id), a Save
-// (a change goes back to the stored values, an addition is removed) and a
-// restore (the book before it comes back from a copy kept beside it until
+// (a change goes back to the stored values, an addition is removed), a
+// merge of duplicates (every merged contact comes back) and a restore (the book before it comes back from a copy kept beside it until
 // the next start).
 
 #include "store/contact.h"
@@ -23,6 +23,8 @@ public:
 
     void deleted(const store::Contact &removed);
     void saved(const store::ContactBook::Saved &saved);
+    // The contacts of `group` became `into`, in the row of the first.
+    void merged(const std::vector<store::Contact> &group, const store::Contact &into);
     // Copies the book as it is, before a restore; throws StoreError when
     // the copy cannot be made.
     void keepBeforeRestore();
@@ -45,12 +47,13 @@ signals:
     void changed();
 
 private:
-    enum class Kind { deletion, change, addition, restore };
+    enum class Kind { deletion, change, addition, merge, restore };
     struct Step {
         Kind kind;
         store::Contact was; // before the step
         store::Contact now; // after it
         QString copy;       // a restore's copy of the book before it
+        std::vector<store::Contact> group = {}; // a merge's contacts before it
     };
     QString copyPattern() const;
     void push(Step step);

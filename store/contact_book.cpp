@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace store {
 namespace {
 
@@ -321,6 +323,29 @@ ContactBook::Saved ContactBook::add(const Contact &entry)
     return saveOne([&] { return write(entry, std::nullopt, OnExisting::add); });
 }
 
+void ContactBook::overwrite(const Contact &c)
+{
+    Statement update(db_, contacts::updateStatement());
+    bindFields(update, c);
+    update.bind(15, c.id);
+    update.step();
+}
+
+int64_t ContactBook::insertAs(const Contact &c, bool idTaken)
+{
+    // Under its own id, so that the row stands where it stood.
+    const std::string plain = contacts::insertStatement(); // ... values (?1, ..., ?14)
+    Statement insert(db_, "insert into zendrel (rowid, " + contacts::columnList() + ") values (?15, " +
+                              plain.substr(plain.find("?1")));
+    bindFields(insert, c);
+    if (idTaken)
+        insert.bindNull(15);
+    else
+        insert.bind(15, c.id);
+    insert.step();
+    return db_.lastInsertRowid();
+}
+
 ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::optional<Contact> &now)
 {
     return saveOne([&] {
@@ -329,29 +354,66 @@ ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::op
             throw ChangedElsewhere();
         Saved saved{was.id, QString(), was.text(Field::name), false, std::nullopt};
         if (now) {
-            Statement update(db_, contacts::updateStatement());
-            bindFields(update, was);
-            update.bind(15, was.id);
-            update.step();
+            overwrite(was);
             saved.previousName = now->text(Field::name);
             saved.before = now;
             index_->remove(was.id, saved.previousName);
         } else {
-            // Under its own id, so that the row stands where it stood.
-            const std::string plain = contacts::insertStatement(); // ... values (?1, ..., ?14)
-            Statement insert(db_, "insert into zendrel (rowid, " + contacts::columnList() + ") values (?15, " +
-                                      plain.substr(plain.find("?1")));
-            bindFields(insert, was);
-            if (current)
-                insert.bindNull(15); // the id was taken meanwhile: a new one
-            else
-                insert.bind(15, was.id);
-            insert.step();
-            saved.id = db_.lastInsertRowid();
+            saved.id = insertAs(was, current.has_value());
         }
         index_->add(saved.id, saved.name);
         return saved;
     });
+}
+
+void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to)
+{
+    refuseIfDamaged();
+    guarded([&] { return index().size(); });
+    auto holding = [](const std::vector<Contact> &rows, int64_t id) {
+        return std::find_if(rows.begin(), rows.end(), [id](const Contact &c) { return c.id == id; });
+    };
+    std::vector<Saved> written;
+    std::vector<Contact> gone;
+    try {
+        guarded([&] {
+            Transaction transaction(db_);
+            for (const Contact &was : from)
+                if (find(was.id) != was)
+                    throw ChangedElsewhere();
+            for (const Contact &was : from) {
+                if (holding(to, was.id) != to.end())
+                    continue;
+                Statement remove(db_, "delete from zendrel where rowid = ?1");
+                remove.bind(1, was.id);
+                remove.step();
+                noteRemoved(db_, was.id);
+                index_->remove(was.id, was.text(Field::name));
+                gone.push_back(was);
+            }
+            for (const Contact &c : to) {
+                Saved saved{c.id, QString(), c.text(Field::name), false, std::nullopt};
+                if (const auto was = holding(from, c.id); was != from.end()) {
+                    overwrite(c);
+                    saved.previousName = was->text(Field::name);
+                    saved.before = *was;
+                    index_->remove(c.id, saved.previousName);
+                } else {
+                    saved.id = insertAs(c, find(c.id).has_value());
+                }
+                index_->add(saved.id, saved.name);
+                written.push_back(saved);
+            }
+            transaction.commit();
+        });
+    } catch (...) {
+        index_.reset(); // it may hold what was rolled back
+        throw;
+    }
+    for (const Contact &c : gone)
+        emit removed(c.id, c.text(Field::name));
+    for (const Saved &saved : written)
+        emit this->saved(saved.id, saved.previousName, saved.name);
 }
 
 ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,

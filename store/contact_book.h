@@ -86,6 +86,13 @@ public:
     // row has taken it). Throws ChangedElsewhere and writes nothing when
     // the row is not as expected.
     Saved restoreContact(const Contact &was, const std::optional<Contact> &now = std::nullopt);
+    // Puts the rows `to` in place of the rows `from`, in one transaction: a
+    // row of `from` that `to` holds again (by id) gets `to`'s fields, the
+    // others are removed, and a row of `to` that `from` does not hold is
+    // added under its id (a new id when another row has taken it). Throws
+    // ChangedElsewhere and writes nothing when a row of `from` no longer
+    // holds exactly those fields. What a merge of contacts and its undo do.
+    void replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to);
     struct SavedCounts {
         size_t added = 0, changed = 0, skipped = 0;
         bool cancelled = false; // nothing was saved
@@ -157,6 +164,10 @@ private:
                     std::vector<Field> *changed = nullptr);
     // Runs a write of one contact in a transaction and tells what it saved.
     Saved saveOne(const std::function<Saved()> &writeOne);
+    // Writes every field of `c` over its row.
+    void overwrite(const Contact &c);
+    // Adds `c` under its own id, or a new one when `idTaken`; gives the id.
+    int64_t insertAs(const Contact &c, bool idTaken);
 
     Database &db_;
     std::future<NameIndex> reading_;

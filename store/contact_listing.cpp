@@ -1,5 +1,6 @@
 #include "store/contact_listing.h"
 
+#include "store/phone_number.h"
 #include "store/search_text.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,8 @@ void ContactListing::foldUpTo(size_t end)
         folding.clear();
         for (int c = 0; c < kReadCells; ++c) {
             appendFolded(cell(row, c), folding);
+            if (c >= 1 && c <= 3) // the telephone numbers: their digits too, for a number typed any way
+                folding += ' ' + digitsOf(cell(row, c));
             folding += '\n'; // a typed word holds no line break, so it never spans two fields
         }
         searchArena_.insert(searchArena_.end(), folding.begin(), folding.end());

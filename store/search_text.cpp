@@ -1,5 +1,7 @@
 #include "store/search_text.h"
 
+#include "store/phone_number.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -66,9 +68,16 @@ std::string folded(std::string_view utf8)
 std::vector<std::string> searchWords(const QString &typed)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // A telephone number, however written, is looked for by its digits (the
+    // numbers are searched by theirs too): a word such as "(555)" or
+    // "555-0101", or the whole text when it begins with + ("+47 22").
+    static const QRegularExpression number(QStringLiteral("^[0-9 ()./+-]*[0-9][0-9 ()./+-]*$"));
+    const QString trimmed = typed.trimmed();
+    if (trimmed.startsWith(u'+') && number.match(trimmed).hasMatch())
+        return {digitsOf(trimmed.toStdString())};
     std::vector<std::string> words;
     for (const QString &word : typed.split(blanks, Qt::SkipEmptyParts))
-        words.push_back(folded(word.toStdString()));
+        words.push_back(number.match(word).hasMatch() ? digitsOf(word.toStdString()) : folded(word.toStdString()));
     // The longest word first: it rules out the most rows soonest.
     std::stable_sort(words.begin(), words.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
     return words;

@@ -34,6 +34,11 @@ struct Tombstone {
     QString etag;
 };
 
+// What the sync puts first in the additional information of the server's
+// version of a contact that both sides changed, kept beside the book's own.
+inline constexpr char kKeptBySync[] = "Kept by sync: this is the server's version of a contact that was changed "
+                                      "here and on the server at the same time; the other version is kept too.";
+
 // The contact as the book stores it: the name trimmed in upper case, no Nulls.
 Contact asStored(const Contact &c);
 // What tells a changed contact: a hash of its fields as stored.

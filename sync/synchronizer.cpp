@@ -49,8 +49,7 @@ bool mergeFields(const Contact &base, const Contact &here, const Contact &there,
 // The server's version of a contact both sides changed, kept beside ours.
 Contact serverCopy(Contact there)
 {
-    const QString note = QStringLiteral("Kept by sync: this is the server's version of a contact that was changed "
-                                        "here and on the server at the same time; the other version is kept too.");
+    const QString note = QString::fromLatin1(store::kKeptBySync);
     const QString info = there.text(Field::addlInfo);
     there[Field::addlInfo] = info.isEmpty() ? note : note + QLatin1Char('\n') + info;
     there.id = 0;
