@@ -236,7 +236,7 @@ void frm_appointment::createConnections()
                 [this, import] { openExchange(import); });
     }
 
-    // Enter anywhere in the window presses Save; the home page link and the
+    // Enter anywhere in the window but the search box presses Save; the home page link and the
     // list's empty area take their clicks here too.
     for (QWidget *w : findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
@@ -279,6 +279,13 @@ bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
+    if (watched == txtSearch) {
+        // From the search to what it found: the list's first shown row.
+        LV_Appoint->setFocus(Qt::OtherFocusReason);
+        if (list_->rowCount() > 0)
+            LV_Appoint->setCurrentIndex(list_->index(0, 0));
+        return true;
+    }
     if (auto *text = qobject_cast<QPlainTextEdit *>(watched); text && (key->modifiers() & Qt::ControlModifier)) {
         text->insertPlainText(QStringLiteral("\n"));
         return true;
@@ -571,6 +578,8 @@ void frm_appointment::Edit_fun()
 
 void frm_appointment::delete_fun()
 {
+    if (list_->rowCount() == 0)
+        return; // nothing to delete, and the focus stays where it is
     const std::optional<store::Contact> shown = selectedShown();
     if (shown && ui::confirm(this, tr("Delete this entry?") + u'\n' +
                                        QStringList{shown->text(store::Field::name), shown->text(store::Field::city)}
@@ -604,7 +613,9 @@ void frm_appointment::Cmd_Psave_Click()
                                       "shows over it?")
                                        .arg(store::storedName(entry.text(store::Field::name)))))
                 return; // the panel keeps what was typed
-            undo_->saved(book_->save(entry));
+            // Over the loaded row as it is now; put back when it was deleted.
+            const std::optional<store::Contact> now = book_->find(panel_->loaded()->id);
+            undo_->saved(now ? book_->save(entry, now) : book_->add(entry));
         }
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.").arg(errorText(e)));
@@ -617,10 +628,12 @@ void frm_appointment::Cmd_Psave_Click()
 
 int frm_appointment::askOverwrite(const store::Contact &entry)
 {
-    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
     const std::optional<store::Contact> &loaded = panel_->loaded();
-    if (!stored || (loaded && loaded->id == stored->id))
-        return 0; // a new name, or an edit of the contact loaded
+    if (loaded && store::nameKey(loaded->text(store::Field::name)) == store::nameKey(entry.text(store::Field::name)))
+        return 0; // an edit of the contact loaded, whatever namesakes it has
+    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
+    if (!stored)
+        return 0; // a new name
     const QString name = stored->text(store::Field::name);
     const QString where = QStringList{stored->text(store::Field::city), stored->text(store::Field::homeNo),
                                       stored->text(store::Field::email)}

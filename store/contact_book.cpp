@@ -243,8 +243,14 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
 {
     Saved saved{0, QString(), storedName(entry.text(Field::name)), false, std::nullopt};
     std::optional<Contact> earlier;
-    if (onExisting != OnExisting::add)
+    if (loaded && onExisting == OnExisting::change && nameKey(loaded->text(Field::name)) == nameKey(saved.name)) {
+        // The loaded row itself, not the first of its namesakes.
+        earlier = find(loaded->id);
+        if (!earlier)
+            throw ChangedElsewhere();
+    } else if (onExisting != OnExisting::add) {
         earlier = firstByName(saved.name);
+    }
     if (earlier && onExisting == OnExisting::skip)
         return {earlier->id, earlier->text(Field::name), earlier->text(Field::name), true, std::nullopt};
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
