@@ -96,6 +96,7 @@ frm_appointment::~frm_appointment()
 {
     delete backupWindow_; // it works on this window's store
     delete exchangeWindow_;
+    delete syncWindow_;
 }
 
 void frm_appointment::createControls()
@@ -228,7 +229,7 @@ void frm_appointment::createConnections()
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
     connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
-    connect(cmdSync, &QPushButton::clicked, this, [this] { (new frm_sync(book(), this))->show(); });
+    connect(cmdSync, &QPushButton::clicked, this, &frm_appointment::openSync);
     new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
         connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });
@@ -351,6 +352,12 @@ void frm_appointment::closeEvent(QCloseEvent *event)
 {
     keepListLook(LV_Appoint, list_->sortColumn());
     QWidget::closeEvent(event);
+    // The import and export window and the Sync window with its timer work
+    // for this window and close with it; the backup and restore window and
+    // the report's preview stay while they are open.
+    if (exchangeWindow_)
+        exchangeWindow_->close();
+    delete syncWindow_;
 }
 
 void frm_appointment::applyColours()
@@ -447,6 +454,9 @@ void frm_appointment::startAfterShown()
     book_->prepare();
     book_->checkInBackground();
     undo_->removeEarlierCopies();
+    // The sync at start, hidden until the user opens the window.
+    if (frm_sync::syncsAtStart())
+        syncWindow_ = new frm_sync(*book_, this);
 }
 
 void frm_appointment::offerRescue(const QString &reason)
@@ -720,6 +730,17 @@ void frm_appointment::openExchange(bool import)
     exchangeWindow_->activateWindow();
     if (import)
         exchangeWindow_->chooseImportFile();
+}
+
+frm_sync *frm_appointment::syncWindow() const { return syncWindow_; }
+
+void frm_appointment::openSync()
+{
+    if (!syncWindow_)
+        syncWindow_ = new frm_sync(*book_, this);
+    syncWindow_->show();
+    syncWindow_->raise();
+    syncWindow_->activateWindow();
 }
 
 void frm_appointment::cmd_report_Click()
