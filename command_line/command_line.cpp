@@ -22,21 +22,36 @@ const Command kCommands[] = {
     {"duplicates", findDuplicates, "zendrel duplicates [--book PATH]"},
 };
 
+void printUsage(FILE *to)
+{
+    for (const Command &c : kCommands)
+        std::fprintf(to, "  %s\n", c.usage);
+}
+
 } // namespace
 
 bool isCommand(int argc, char **argv)
 {
-    return argc > 1 && argv[1][0] != '-';
+    return argc > 1 && (argv[1][0] != '-' || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "--version"));
 }
 
 int run(const QStringList &arguments)
 {
+    if (arguments.value(1) == QLatin1String("--version")) {
+        std::printf("zendrel %s\n", ZENDREL_VERSION);
+        return 0;
+    }
+    if (arguments.value(1) == QLatin1String("--help")) {
+        std::printf("Usage:\n  zendrel                 opens the address book window\n");
+        printUsage(stdout);
+        std::printf("  zendrel --help          shows this text\n  zendrel --version       shows the version\n");
+        return 0;
+    }
     for (const Command &c : kCommands)
         if (arguments.value(1) == QLatin1String(c.name))
             return c.run(arguments);
     std::fprintf(stderr, "zendrel: there is no command \"%s\"; the commands are:\n", qUtf8Printable(arguments.value(1)));
-    for (const Command &c : kCommands)
-        std::fprintf(stderr, "  %s\n", c.usage);
+    printUsage(stderr);
     return 2;
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,14 @@ FileChooser &fileChooser()
 {
     static FileChooser chooser;
     return chooser;
+}
+
+// The user's documents folder, or their home folder while there is none:
+// a folder that does not exist would be offered as the file's name.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString chooseFile(QWidget *parent, bool save, const QString &suggested)
@@ -163,7 +172,7 @@ void ExchangeWindow::createConnections()
 void ExchangeWindow::chooseImportFile()
 {
     const QString path =
-        chooseFile(this, false, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        chooseFile(this, false, documentsFolder());
     if (!path.isEmpty())
         openImport(path);
 }
@@ -273,7 +282,7 @@ void ExchangeWindow::chooseExportFile()
 {
     const QString name = format() == interop::ExportFormat::csv ? QStringLiteral("Zendrel.csv") : QStringLiteral("Zendrel.vcf");
     const QString path =
-        chooseFile(this, true, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+        chooseFile(this, true, QDir(documentsFolder()).filePath(name));
     if (!path.isEmpty())
         exportTo(path);
 }

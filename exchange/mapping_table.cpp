@@ -1,6 +1,8 @@
 #include "exchange/mapping_table.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QHeaderView>
 
 namespace exchange {
@@ -79,10 +81,20 @@ void MappingTable::showColumns(const interop::CsvTable &table, const interop::Cs
         choice->setCurrentIndex(choice->findData(int(mapping_.columns[size_t(c)].role)));
         connect(choice, &QComboBox::currentIndexChanged, this,
                 [this, c, choice] { choose(c, Role(choice->currentData().toInt())); });
+        choice->setFocusPolicy(Qt::StrongFocus);
+        choice->installEventFilter(this);
         setCellWidget(c, 2, choice);
     }
     resizeColumnsToContents();
     emit mappingChanged();
+}
+
+bool MappingTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || !qobject_cast<QComboBox *>(watched))
+        return QTableWidget::eventFilter(watched, event);
+    QCoreApplication::sendEvent(verticalScrollBar(), event);
+    return true;
 }
 
 void MappingTable::choose(int column, Role role)

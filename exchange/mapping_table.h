@@ -27,6 +27,10 @@ public:
 signals:
     void mappingChanged();
 
+protected:
+    // The wheel over a choice scrolls the table; only a click changes it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void choose(int column, interop::Role role);
 

@@ -97,6 +97,7 @@ frm_appointment::~frm_appointment()
 {
     delete backupWindow_; // it works on this window's store
     delete exchangeWindow_;
+    delete syncWindow_;
 }
 
 void frm_appointment::createControls()
@@ -230,7 +231,7 @@ void frm_appointment::createConnections()
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
     connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
-    connect(cmdSync, &QPushButton::clicked, this, [this] { (new frm_sync(book(), this))->show(); });
+    connect(cmdSync, &QPushButton::clicked, this, &frm_appointment::openSync);
     connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
         auto *duplicates = new DuplicatesWindow(book(), this);
         connect(duplicates, &DuplicatesWindow::merged, undo_, &UndoSteps::merged);
@@ -244,7 +245,7 @@ void frm_appointment::createConnections()
                 [this, import] { openExchange(import); });
     }
 
-    // Enter anywhere in the window presses Save; the home page link and the
+    // Enter anywhere in the window but the search box presses Save; the home page link and the
     // list's empty area take their clicks here too.
     for (QWidget *w : findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
@@ -287,6 +288,13 @@ bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
+    if (watched == txtSearch) {
+        // From the search to what it found: the list's first shown row.
+        LV_Appoint->setFocus(Qt::OtherFocusReason);
+        if (list_->rowCount() > 0)
+            LV_Appoint->setCurrentIndex(list_->index(0, 0));
+        return true;
+    }
     if (auto *text = qobject_cast<QPlainTextEdit *>(watched); text && (key->modifiers() & Qt::ControlModifier)) {
         text->insertPlainText(QStringLiteral("\n"));
         return true;
@@ -356,6 +364,12 @@ void frm_appointment::closeEvent(QCloseEvent *event)
 {
     keepListLook(LV_Appoint, list_->sortColumn());
     QWidget::closeEvent(event);
+    // The import and export window and the Sync window with its timer work
+    // for this window and close with it; the backup and restore window and
+    // the report's preview stay while they are open.
+    if (exchangeWindow_)
+        exchangeWindow_->close();
+    delete syncWindow_;
 }
 
 void frm_appointment::applyColours()
@@ -452,6 +466,9 @@ void frm_appointment::startAfterShown()
     book_->prepare();
     book_->checkInBackground();
     undo_->removeEarlierCopies();
+    // The sync at start, hidden until the user opens the window.
+    if (frm_sync::syncsAtStart())
+        syncWindow_ = new frm_sync(*book_, this);
 }
 
 void frm_appointment::offerRescue(const QString &reason)
@@ -583,6 +600,8 @@ void frm_appointment::Edit_fun()
 
 void frm_appointment::delete_fun()
 {
+    if (list_->rowCount() == 0)
+        return; // nothing to delete, and the focus stays where it is
     const std::optional<store::Contact> shown = selectedShown();
     if (shown && ui::confirm(this, tr("Delete this entry?") + u'\n' +
                                        QStringList{shown->text(store::Field::name), shown->text(store::Field::city)}
@@ -616,7 +635,9 @@ void frm_appointment::Cmd_Psave_Click()
                                       "shows over it?")
                                        .arg(store::storedName(entry.text(store::Field::name)))))
                 return; // the panel keeps what was typed
-            undo_->saved(book_->save(entry));
+            // Over the loaded row as it is now; put back when it was deleted.
+            const std::optional<store::Contact> now = book_->find(panel_->loaded()->id);
+            undo_->saved(now ? book_->save(entry, now) : book_->add(entry));
         }
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.").arg(errorText(e)));
@@ -629,10 +650,12 @@ void frm_appointment::Cmd_Psave_Click()
 
 int frm_appointment::askOverwrite(const store::Contact &entry)
 {
-    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
     const std::optional<store::Contact> &loaded = panel_->loaded();
-    if (!stored || (loaded && loaded->id == stored->id))
-        return 0; // a new name, or an edit of the contact loaded
+    if (loaded && store::nameKey(loaded->text(store::Field::name)) == store::nameKey(entry.text(store::Field::name)))
+        return 0; // an edit of the contact loaded, whatever namesakes it has
+    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
+    if (!stored)
+        return 0; // a new name
     const QString name = stored->text(store::Field::name);
     const QString where = QStringList{stored->text(store::Field::city), stored->text(store::Field::homeNo),
                                       stored->text(store::Field::email)}
@@ -719,6 +742,17 @@ void frm_appointment::openExchange(bool import)
     exchangeWindow_->activateWindow();
     if (import)
         exchangeWindow_->chooseImportFile();
+}
+
+frm_sync *frm_appointment::syncWindow() const { return syncWindow_; }
+
+void frm_appointment::openSync()
+{
+    if (!syncWindow_)
+        syncWindow_ = new frm_sync(*book_, this);
+    syncWindow_->show();
+    syncWindow_->raise();
+    syncWindow_->activateWindow();
 }
 
 void frm_appointment::cmd_report_Click()

@@ -22,6 +22,7 @@ class ContactListModel;
 class EntryPanel;
 class NameChoices;
 class frm_backup;
+class frm_sync;
 class SearchBox;
 class UndoSteps;
 namespace exchange { class ExchangeWindow; }
@@ -52,6 +53,7 @@ public:
     ui::ProgressPulse *pulse() const { return pulse_; }
     frm_backup *backupWindow() const;
     exchange::ExchangeWindow *exchangeWindow() const;
+    frm_sync *syncWindow() const;
     report::PrintCommand *printCommand() const { return print_.get(); }
 
     // Offers the names of the list's last fill and puts "Add New" in the box.
@@ -97,11 +99,14 @@ private:
     void Label6_Click();
     void Command2_Click();
     void Undo_Click();
-    // Asks before a Save changes a stored contact that the panel did not
-    // load: 0 to change it, 1 to add a second contact, 2 to go back.
+    // Asks before a Save of a typed name changes a stored contact that the
+    // panel did not load: 0 to change it, 1 to add a second contact, 2 to
+    // go back. A Save of the loaded contact's name asks nothing.
     int askOverwrite(const store::Contact &entry);
     // The import and export window, asking for a file to import when `import`.
     void openExchange(bool import);
+    // The one Sync window, made on first use or at the start; shown and raised.
+    void openSync();
     void showRowChange(int64_t rowid);
     void selectFirstAdded();
     // The selected row as the list shows it; nothing when none is selected.
@@ -129,5 +134,6 @@ private:
     UndoSteps *undo_ = nullptr;
     QPointer<frm_backup> backupWindow_;
     QPointer<exchange::ExchangeWindow> exchangeWindow_;
+    QPointer<frm_sync> syncWindow_;
     std::unique_ptr<report::PrintCommand> print_;
 };

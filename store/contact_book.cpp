@@ -241,8 +241,15 @@ ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<
                                       OnExisting onExisting)
 {
     std::optional<Contact> earlier;
-    if (onExisting != OnExisting::add)
-        earlier = nthByName(storedName(entry.text(Field::name)));
+    const QString name = storedName(entry.text(Field::name));
+    if (loaded && onExisting == OnExisting::change && nameKey(loaded->text(Field::name)) == nameKey(name)) {
+        // The loaded row itself, not the first of its namesakes.
+        earlier = find(loaded->id);
+        if (!earlier)
+            throw ChangedElsewhere();
+    } else if (onExisting != OnExisting::add) {
+        earlier = nthByName(name);
+    }
     if (earlier && loaded && loaded->id == earlier->id && *loaded != *earlier)
         throw ChangedElsewhere();
     return writeOver(entry, earlier, onExisting);

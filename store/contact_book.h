@@ -74,9 +74,11 @@ public:
         std::optional<Contact> before; // the changed contact as it was stored
     };
     // Adds the contact, or changes the first stored contact whose name has
-    // the same key; the name is stored trimmed and in upper case. When the
-    // row changed is `loaded`'s and no longer holds what was loaded, throws
-    // ChangedElsewhere and writes nothing.
+    // the same key; the name is stored trimmed and in upper case. An entry
+    // with the name key of `loaded` changes the row `loaded.id`, whatever
+    // namesakes come before it. When the row changed is `loaded`'s and no
+    // longer holds what was loaded, or is gone, throws ChangedElsewhere and
+    // writes nothing.
     Saved save(const Contact &entry, const std::optional<Contact> &loaded = std::nullopt);
     // Adds the contact even when its name is stored already.
     Saved add(const Contact &entry);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTime>
 #include <QTimer>
 
 using ui::settings;
@@ -24,10 +25,18 @@ frm_sync::frm_sync(store::ContactBook &book, QWidget *parent, std::chrono::milli
     : QWidget(parent, Qt::Window), book_(book), minute_(minute)
 {
     ui::setUpWindow(this, tr("Sync"));
+    setAttribute(Qt::WA_DeleteOnClose, false); // the one window and its timer stay
     createControls();
     createConnections();
-    if (every_->isChecked() && !books_->currentData().toString().isEmpty())
+    if (syncsAtStart())
         QTimer::singleShot(0, this, &frm_sync::syncNow);
+}
+
+bool frm_sync::syncsAtStart()
+{
+    const QSettings s = settings();
+    return s.value(QStringLiteral("sync/every"), false).toBool() &&
+           !s.value(QStringLiteral("sync/collection")).toString().isEmpty();
 }
 
 void frm_sync::createControls()
@@ -106,6 +115,17 @@ void frm_sync::keepSettings() const
     s.setValue(QStringLiteral("sync/minutes"), minutes_->value());
 }
 
+void frm_sync::showResult(const QString &line)
+{
+    result_->setText(tr("%1 (%2)").arg(line, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    // A window the user sees grows to show the wrapped line whole.
+    if (!isVisible())
+        return;
+    layout()->activate();
+    if (const int needed = layout()->totalHeightForWidth(width()); needed > height())
+        resize(width(), needed);
+}
+
 QString frm_sync::password() const
 {
     if (!password_->text().isEmpty())
@@ -133,15 +153,15 @@ bool frm_sync::talk(Work &&work)
             s.setValue(QStringLiteral("sync/certificates"),
                        s.value(QStringLiteral("sync/certificates")).toStringList() << digest);
         } catch (const carddav::SyncError &e) {
-            result_->setText(e.text() + frm_sync::tr(" The address book was left as it was synced last."));
+            showResult(e.text() + frm_sync::tr(" The address book was left as it was synced last."));
             return false;
         } catch (const store::StoreError &e) {
-            result_->setText(
+            showResult(
                 frm_sync::tr("The address book could not be synced: %1").arg(QString::fromStdString(e.what())));
             return false;
         }
     }
-    result_->setText(frm_sync::tr("The certificate was not accepted; nothing was synced."));
+    showResult(frm_sync::tr("The certificate was not accepted; nothing was synced."));
     return false;
 }
 
@@ -151,7 +171,7 @@ void frm_sync::findAddressBooks()
         books_->clear();
         for (const carddav::AddressBook &b : client.discover())
             books_->addItem(b.name.isEmpty() ? b.url.toDisplayString() : b.name, b.url.toString());
-        result_->setText(tr("%n address book(s) found.", nullptr, books_->count()));
+        showResult(tr("%n address book(s) found.", nullptr, books_->count()));
         keepSettings();
     });
 }
@@ -159,7 +179,7 @@ void frm_sync::findAddressBooks()
 void frm_sync::syncNow()
 {
     if (books_->currentData().toString().isEmpty()) {
-        result_->setText(tr("Find the address books on the server and choose one first."));
+        showResult(tr("Find the address books on the server and choose one first."));
         return;
     }
     const QString typed = password_->text();
@@ -182,7 +202,7 @@ void frm_sync::syncNow()
             synchronizer.allowBigChanges();
             r = synchronizer.run(progress);
         }
-        result_->setText(r.line());
+        showResult(r.line());
     });
     sync_->setEnabled(true);
     if (every_->isChecked())

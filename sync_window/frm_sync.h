@@ -24,8 +24,14 @@ class frm_sync : public QWidget {
     Q_OBJECT
 public:
     // `minute`: how long a minute of the "every N minutes" timer lasts.
+    // When "Sync at start" is chosen the window syncs once it is made,
+    // shown or not. Closed, it hides: its timer goes on syncing.
     explicit frm_sync(store::ContactBook &book, QWidget *parent = nullptr,
                       std::chrono::milliseconds minute = std::chrono::minutes(1));
+
+    // Whether the user chose "Sync at start and every N minutes" with an
+    // address book to sync with: the program makes the window at its start.
+    static bool syncsAtStart();
 
     // Finds the user's address books on the server and lists them.
     void findAddressBooks();
@@ -36,6 +42,8 @@ private:
     void createControls();
     void createConnections();
     void keepSettings() const;
+    // The result line with the time it was reached, shown whole.
+    void showResult(const QString &line);
     // The password typed, else the one kept in the secret store.
     QString password() const;
     // Runs the work with a client for the server; a certificate not trusted

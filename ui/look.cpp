@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ui {
 
 void placeTwips(QWidget *widget, int left, int top, int width, int height)
@@ -69,33 +71,30 @@ QColor colourOf(uint32_t value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-namespace {
-
-// A contact card: the program's mark, drawn at any size.
 void paintCard(QPainter &p, const QRectF &r)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 0x80), r.width() / 32));
+    // The figure is laid out on a square of 32 units in the card's middle,
+    // so that it stays inside a card of any shape.
+    const qreal u = std::min(r.width(), r.height()) / 32;
+    const QPointF o = r.center() - QPointF(16 * u, 16 * u);
+    p.setPen(QPen(QColor(0, 0, 0x80), u));
     p.setBrush(QColor(0xFF, 0xF4, 0xD6));
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.width() / 8, r.width() / 8);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 4 * u, 4 * u);
     // the person
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0xC0));
-    const qreal u = r.width() / 32;
-    p.drawEllipse(QPointF(r.left() + 10 * u, r.top() + 11 * u), 4 * u, 4 * u);
+    p.drawEllipse(o + QPointF(10 * u, 11 * u), 4 * u, 4 * u);
     QPainterPath body;
-    body.moveTo(r.left() + 3 * u, r.top() + 26 * u);
-    body.cubicTo(r.left() + 3 * u, r.top() + 15 * u, r.left() + 17 * u, r.top() + 15 * u,
-                 r.left() + 17 * u, r.top() + 26 * u);
+    body.moveTo(o + QPointF(3 * u, 26 * u));
+    body.cubicTo(o + QPointF(3 * u, 15 * u), o + QPointF(17 * u, 15 * u), o + QPointF(17 * u, 26 * u));
     body.closeSubpath();
     p.drawPath(body);
     // the lines of the address
     p.setBrush(QColor(0x40, 0x40, 0x40));
     for (int i = 0; i < 4; ++i)
-        p.drawRect(QRectF(r.left() + 19 * u, r.top() + (9 + 4.5 * i) * u, 9 * u, 1.6 * u));
+        p.drawRect(QRectF(o + QPointF(19 * u, (9 + 4.5 * i) * u), QSizeF(9 * u, 1.6 * u)));
 }
-
-} // namespace
 
 QIcon programIcon()
 {

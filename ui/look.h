@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 namespace ui {
@@ -52,6 +53,9 @@ QFont comicSans(qreal points, bool bold, bool underline);
 // desktop's system colour nn (5, 8, 15, 18 are mapped onto palette roles).
 QColor colourOf(uint32_t value);
 
+// A contact card, the program's mark, filling `r`; the person and the
+// address lines on it keep their shape and stay inside it.
+void paintCard(QPainter &p, const QRectF &r);
 QIcon programIcon();
 QPixmap logoPicture(); // 123 x 112
 QCursor handCursor();  // hot spot 5 pixels from the left, on the top row

@@ -426,6 +426,65 @@ private slots:
         QVERIFY(rows[1].contains("|Theirs|"));
     }
 
+    // Two contacts of one name: a Save of the one loaded writes that row,
+    // asking nothing; the same name typed over the other asks first.
+    void aSaveOfALoadedNamesakeWritesTheRowLoaded_data()
+    {
+        QTest::addColumn<int>("loadedRow");
+        QTest::newRow("first") << 0;
+        QTest::newRow("second") << 1;
+    }
+    void aSaveOfALoadedNamesakeWritesTheRowLoaded()
+    {
+        QFETCH(int, loadedRow);
+        WindowFixture f;
+        const std::vector<int64_t> ids = f.book.addNamed(QStringList{"ANNA SCHMIDT", "ANNA SCHMIDT"});
+        QVERIFY(f.open());
+        ContactListModel *model = f.w().listModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->shown(r).id == ids[size_t(loadedRow)])
+                f.LV_Appoint->setCurrentIndex(model->index(r, 0));
+        f.mnuEdit->trigger();
+        f.mobile1->setText("999");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+
+        QVERIFY(f.boxes.empty());
+        const QStringList rows = f.book.dump();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows[loadedRow].contains("|999|"), qPrintable(rows[loadedRow]));
+        QVERIFY2(!rows[1 - loadedRow].contains("|999|"), qPrintable(rows[1 - loadedRow]));
+
+        // Typed, not loaded: the question, and Go back writes nothing.
+        fillPanel(f, "anna schmidt");
+        f.answer = QMessageBox::Cancel;
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.book.dump(), rows);
+    }
+
+    // The loaded row deleted by another program: a Save asks, and Yes puts
+    // the contact back rather than changing its namesake.
+    void aSaveOfALoadedContactDeletedElsewhereAddsItBack()
+    {
+        WindowFixture f;
+        f.book.addNamed(QStringList{"ANNA", "ANNA"});
+        QVERIFY(f.open());
+        f.LV_Appoint->setCurrentIndex(f.w().listModel()->index(1, 0));
+        f.mnuEdit->trigger();
+        store::Database other(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+        const int64_t loaded = f.w().listModel()->shown(1).id;
+        other.exec(("delete from zendrel where rowid = " + std::to_string(loaded)).c_str());
+        f.City->setText("Mine");
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QCOMPARE(f.boxes[0].kind, ui::BoxKind::Confirmation);
+        const QStringList rows = f.book.dump();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].startsWith("ANNA|A1-ANNA|A2-ANNA|C-ANNA|"));
+        QVERIFY(rows[1].startsWith("ANNA|A1-ANNA|A2-ANNA|Mine|"));
+    }
+
     void clearEmptiesEveryBoxAndKeepsTheDate()
     {
         WindowFixture f;

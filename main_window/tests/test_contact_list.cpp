@@ -205,6 +205,27 @@ private slots:
         QCOMPARE(cells(f, 1), QStringList{"ANNA"});
     }
 
+    // Delete on a list with no rows asks nothing and leaves the focus where
+    // it is; with rows the focus goes to the name box afterwards.
+    void deleteKeyOnAnEmptyListDoesNothing()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.LV_Appoint->setFocus();
+        QTest::keyClick(f.LV_Appoint, Qt::Key_Delete);
+        QVERIFY(f.boxes.empty());
+        QVERIFY(f.LV_Appoint->hasFocus());
+
+        f.book.addNamed("ANNA");
+        f.w().list_values();
+        f.answer = QMessageBox::No;
+        f.LV_Appoint->setFocus();
+        QTest::keyClick(f.LV_Appoint, Qt::Key_Delete);
+        QCOMPARE(f.boxes.size(), size_t(1));
+        QVERIFY(f.Cmb_Patie_Name->lineEdit()->hasFocus());
+    }
+
     void menuKeysOpenThePopUpMenuAtTheRow_data()
     {
         QTest::addColumn<int>("key");

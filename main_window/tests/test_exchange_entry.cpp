@@ -5,6 +5,9 @@
 #include "main_window/contact_list_model.h"
 #include "window_fixture.h"
 
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -110,6 +113,58 @@ private slots:
         QCOMPARE(f.w().exchangeWindow(), shown);
         exchange::setFileChooser(nullptr);
         QCOMPARE(asked, 0);
+    }
+
+    // A user with no documents folder yet is offered their home folder to
+    // import from, never a file named after the missing folder.
+    void importOffersAFolderThatExists()
+    {
+        QTemporaryDir home;
+        const QByteArray wasHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        WindowFixture f;
+        QVERIFY(f.open());
+        QString offered;
+        exchange::setFileChooser([&](QWidget *, bool, const QString &suggested) {
+            offered = suggested;
+            return QString();
+        });
+        QTest::mouseClick(button(f.w(), "cmdImport"), Qt::LeftButton);
+        exchange::setFileChooser(nullptr);
+        qputenv("HOME", wasHome);
+        QVERIFY2(QFileInfo(offered).isDir(), qPrintable(offered));
+    }
+
+    // The wheel over a column's choice scrolls the table and leaves the
+    // choice as it was.
+    void wheelOverTheColumnChoicesScrolls()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QFile file(f.book.folder() + QStringLiteral("/wide.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QStringList header, values;
+        for (int c = 0; c < 40; ++c)
+            header << QStringLiteral("Column %1").arg(c), values << QString::number(c);
+        file.write((header.join(',') + "\n" + values.join(',') + "\n").toUtf8());
+        file.close();
+        exchange::setFileChooser([&](QWidget *, bool, const QString &) { return file.fileName(); });
+        QTest::mouseClick(button(f.w(), "cmdImport"), Qt::LeftButton);
+        exchange::setFileChooser(nullptr);
+        auto *table = f.w().exchangeWindow()->findChild<QTableWidget *>(QStringLiteral("tblMapping"));
+        QVERIFY(table && table->isVisible());
+        auto *choice = table->findChild<QComboBox *>(QStringLiteral("role0"));
+        QVERIFY(choice);
+        choice->setCurrentIndex(choice->count() / 2); // a choice the wheel could move either way
+        const int chosen = choice->currentIndex();
+        QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0); // laid out, with more rows than it shows
+        const QPoint at = choice->rect().center();
+        QWheelEvent wheel(at, choice->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel); // as the window system sends it
+        QCoreApplication::sendEvent(choice, &wheel);
+        QCOMPARE(choice->currentIndex(), chosen);
+        QVERIFY(table->verticalScrollBar()->value() > 0);
     }
 };
 

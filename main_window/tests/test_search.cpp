@@ -171,6 +171,29 @@ private slots:
         QVERIFY(box.left() > f.cmdRefrsh->geometry().right());
     }
 
+    // Enter in the search box goes to the list's first found row; it saves
+    // nothing, even with "Add New" in the name box.
+    void enterInTheSearchBoxGoesToTheFirstRowFound()
+    {
+        WindowFixture f;
+        f.book.addNamed({"ADA", "BEN", "DAN"});
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        searchBox(f)->setFocus();
+        search(f, "an");
+        f.LV_Appoint->clearSelection();
+        QTest::keyClick(searchBox(f), Qt::Key_Return);
+        QVERIFY(f.LV_Appoint->hasFocus());
+        QCOMPARE(f.LV_Appoint->currentIndex().row(), 0);
+        QVERIFY(f.LV_Appoint->selectionModel()->isRowSelected(0));
+        QCOMPARE(f.book.count(), 3);
+        QVERIFY(f.boxes.empty());
+        // In the list, Enter still saves.
+        f.Cmb_Patie_Name->setEditText("EVA");
+        QTest::keyClick(f.LV_Appoint, Qt::Key_Return);
+        QCOMPARE(f.book.count(), 4);
+    }
+
     void theSearchedTextIsMadeOnceTheBoxHasTheFocus()
     {
         // A book nobody searches never pays for it; the clear button's icon
