@@ -423,18 +423,21 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("contacts");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("emptied") << "emptied" << 20 << true;
-        QTest::newRow("reset") << "reset" << 20 << true;
-        QTest::newRow("replaced") << "replaced" << 20 << true;
-        QTest::newRow("reset, a small book") << "reset" << 3 << true;
-        QTest::newRow("a few deleted") << "few" << 20 << false;
-        QTest::newRow("deleted here") << "here" << 20 << true;
+        QTest::addColumn<int>("left"); // contacts here once it went on
+        QTest::newRow("emptied") << "emptied" << 20 << true << 0;
+        QTest::newRow("reset") << "reset" << 20 << true << 0;
+        QTest::newRow("replaced") << "replaced" << 20 << true << 20;
+        QTest::newRow("reset, a small book") << "reset" << 3 << true << 0;
+        QTest::newRow("a few deleted") << "few" << 20 << false << 16;
+        QTest::newRow("deleted here") << "here" << 20 << true << 0;
+        QTest::newRow("changed there") << "changed" << 20 << true << 20;
     }
     void aBigChangeStopsBeforeItWritesAndGoesOnWhenAllowed()
     {
         QFETCH(QString, change);
         QFETCH(int, contacts);
         QFETCH(bool, asks);
+        QFETCH(int, left);
         Local local;
         QStringList names;
         for (int i = 0; i < contacts; ++i)
@@ -452,6 +455,9 @@ private slots:
         if (change == "replaced")
             for (int i = 0; i < contacts; ++i)
                 QCOMPARE(server->put(QStringLiteral("o%1.vcf").arg(i), vcard(QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i))), 201);
+        if (change == "changed")
+            for (const QString &card : cards)
+                QCOMPARE(server->put(card, server->get(card).replace("END:VCARD", "NOTE:changed\r\nEND:VCARD")), 201);
         if (change == "here")
             for (const Contact &c : local.book->all())
                 local.book->remove(c);
@@ -460,10 +466,11 @@ private slots:
             try {
                 QFAIL(qPrintable("the sync went on: " + syncOnce(local, *server).line()));
             } catch (const carddav::BigChange &e) {
-                const int deleteThere = change == "here" ? contacts : 0;
-                QVERIFY2(e.text().contains(QStringLiteral("delete %1 and overwrite 0 of the %2 contacts here, and "
-                                                          "delete %3 contacts on the server")
-                                               .arg(contacts - deleteThere)
+                const int deleteThere = change == "here" ? contacts : 0, overwrite = change == "changed" ? contacts : 0;
+                QVERIFY2(e.text().contains(QStringLiteral("delete %1 and overwrite %2 of the %3 contacts here, and "
+                                                          "delete %4 contacts on the server")
+                                               .arg(contacts - deleteThere - overwrite)
+                                               .arg(overwrite)
                                                .arg(here.size())
                                                .arg(deleteThere)),
                          qPrintable(e.text()));
@@ -478,7 +485,7 @@ private slots:
         going.run();
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
         QCOMPARE(localNames(local), serverNames(*server));
-        QCOMPARE(local.book->all().size(), size_t(change == "replaced" ? contacts : change == "few" ? contacts - 4 : 0));
+        QCOMPARE(local.book->all().size(), size_t(left));
     }
 
     void anAnswerTooSlowOrTooLargeIsGivenUp()
