@@ -265,6 +265,11 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
         if (!onServer(next))
             throw SyncError(QStringLiteral("The server at %1 sent the request to another server (%2); it was not followed.")
                                 .arg(url.host(), next.toDisplayString(QUrl::RemoveUserInfo)));
+        // A card is written at its own address in the address book, nowhere else.
+        if (verb == "PUT" || verb == "DELETE")
+            throw SyncError(QStringLiteral("The server at %1 sent the card %2 to another address (%3); it was not "
+                                           "followed and nothing was written there.")
+                                .arg(url.host(), url.path(), next.path()));
         if (hop == kRedirects || next == url)
             throw SyncError(QStringLiteral("The server at %1 sent the request round in circles.").arg(url.host()));
         url = next;

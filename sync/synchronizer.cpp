@@ -140,7 +140,7 @@ public:
                 if (!listed.contains(card.href) && !card.etag.isEmpty())
                     removed << card.href;
         if (!bigChangesAllowed_)
-            guard(listing, listed, wanted, removed);
+            guard(listing, listed, removed);
         total_ = int(wanted.size()) + localSteps();
 
         // Contacts never synced, by name, for the cards fetched to pair with.
@@ -192,8 +192,7 @@ public:
 
 private:
     // Stops a sync that would undo much of either side before it writes.
-    void guard(const Listing &listing, const QSet<QString> &listed, const QStringList &wanted,
-               const QStringList &removed) const
+    void guard(const Listing &listing, const QSet<QString> &listed, const QStringList &removed) const
     {
         auto contactOfCard = [&](const QString &href) {
             const auto card = cards_.constFind(href);
@@ -203,8 +202,10 @@ private:
         for (const QString &href : removed)
             if (const SyncedCard *card = contactOfCard(href); card && !changedHere(*card))
                 ++deleteHere;
-        for (const QString &href : wanted)
-            overwriteHere += contactOfCard(href) ? 1 : 0;
+        // A card fetched again only for want of an ETag changes nothing.
+        for (const CardRef &ref : listing.cards)
+            if (const SyncedCard *card = contactOfCard(ref.href); card && !ref.etag.isEmpty() && card->etag != ref.etag)
+                ++overwriteHere;
         bool anyListed = false;
         for (const SyncedCard &card : std::as_const(cards_)) {
             deleteThere += card.contactId && !hashes_.contains(card.contactId) ? 1 : 0;

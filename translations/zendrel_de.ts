@@ -905,6 +905,14 @@ Sein SHA-256-Fingerabdruck ist %2.
 Dieses Zertifikat für diesen Server annehmen?</translation>
     </message>
     <message>
+        <source>%1
+
+Go on with this sync?</source>
+        <translation>%1
+
+Mit dieser Synchronisierung fortfahren?</translation>
+    </message>
+    <message>
         <source> The address book was left as it was synced last.</source>
         <translation> Das Adressbuch blieb so, wie es zuletzt synchronisiert wurde.</translation>
     </message>

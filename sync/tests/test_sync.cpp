@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -109,6 +110,17 @@ QByteArray response(const QByteArray &href, const QByteArray &props)
            "</prop><status>HTTP/1.1 200 OK</status></propstat></response>";
 }
 
+// What the SyncError that `work` throws says; "no error" when it throws none.
+QString failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const SyncError &e) {
+        return e.text();
+    }
+    return QStringLiteral("no error");
+}
+
 const QString kNothing = QStringLiteral("Here: 0 added, 0 changed, 0 deleted. On the server: 0 added, 0 changed, "
                                         "0 deleted. Conflicts: 0.");
 
@@ -153,7 +165,7 @@ private slots:
             }
             return all;
         };
-        bool listedOnce = false;
+        bool listedOnce = false, putsMoved = false;
         FakeServer hostile([&](const FakeServer::Request &r) -> FakeServer::Answer {
             if (!r.headers.contains("authorization"))
                 return FakeServer::askForLogin();
@@ -168,17 +180,15 @@ private slots:
             }
             if (r.verb == "REPORT") // every card, asked for or not
                 return FakeServer::multistatus(responses(true));
+            if (r.verb == "PUT" && putsMoved)
+                return {307, {}, {{"Location", "/u/other/moved.vcf"}}};
             if (r.verb == "PUT")
                 return {201, {}, {{"ETag", "\"2\""}}};
             return {404, {}, {}};
         });
         CardDavClient client({hostile.root(), RadicaleServer::user(), RadicaleServer::password()});
-        try {
-            client.discover();
-            QFAIL("an address book was found on another host");
-        } catch (const SyncError &e) {
-            QVERIFY2(e.text().contains("No address book was found"), qPrintable(e.text()));
-        }
+        const QString failure = failureOf([&] { client.discover(); });
+        QVERIFY2(failure.contains("No address book was found"), qPrintable(failure));
 
         Local local;
         const QUrl book = hostile.root().resolved(QUrl("/u/book/"));
@@ -200,6 +210,11 @@ private slots:
         const Result r = sync();
         QCOMPARE(r.changedThere, 1);
         QCOMPARE(r.addedThere, 1);
+        // A card sent on to another address is not written there.
+        local.save("GOOD", Field::city, "Bergen");
+        putsMoved = true;
+        const QString moved = failureOf(sync);
+        QVERIFY2(moved.contains("it was not followed and nothing was written there"), qPrintable(moved));
 
         QVERIFY(other.requests().empty());
         for (const FakeServer::Request &request : hostile.requests())
@@ -358,13 +373,8 @@ private slots:
         // window's timer would; another program meets the same lock file.
         QString second;
         syncOnce(local, *server, [&](int, int) {
-            if (!second.isEmpty())
-                return;
-            try {
-                second = syncOnce(local, *server).line();
-            } catch (const SyncError &e) {
-                second = e.text();
-            }
+            if (second.isEmpty())
+                second = failureOf([&] { syncOnce(local, *server); });
         });
         QVERIFY2(second.contains("Another sync of this address book is running"), qPrintable(second));
         QCOMPARE(localNames(local), (QStringList{"ANN LEE", "BOB HAY"}));
@@ -394,15 +404,13 @@ private slots:
                 server->writeStored(QString(n).replace(' ', '-') + ".vcf", vcard(n, n));
             QVERIFY(server->start());
         }
-        try {
+        const QString failure = failureOf([&] {
             syncOnce(local, *server, [&](int done, int total) {
                 if (done >= total / 2)
                     server->stop();
             });
-            QFAIL("the sync went on without its server");
-        } catch (const SyncError &e) {
-            QVERIFY2(e.text().contains("could not be reached"), qPrintable(e.text()));
-        }
+        });
+        QVERIFY2(failure.contains("could not be reached"), qPrintable(failure));
         QVERIFY(server->start());
         syncOnce(local, *server);
         QCOMPARE(localNames(local), names);
@@ -415,18 +423,21 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("contacts");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("emptied") << "emptied" << 20 << true;
-        QTest::newRow("reset") << "reset" << 20 << true;
-        QTest::newRow("replaced") << "replaced" << 20 << true;
-        QTest::newRow("reset, a small book") << "reset" << 3 << true;
-        QTest::newRow("a few deleted") << "few" << 20 << false;
-        QTest::newRow("deleted here") << "here" << 20 << true;
+        QTest::addColumn<int>("left"); // contacts here once it went on
+        QTest::newRow("emptied") << "emptied" << 20 << true << 0;
+        QTest::newRow("reset") << "reset" << 20 << true << 0;
+        QTest::newRow("replaced") << "replaced" << 20 << true << 20;
+        QTest::newRow("reset, a small book") << "reset" << 3 << true << 0;
+        QTest::newRow("a few deleted") << "few" << 20 << false << 16;
+        QTest::newRow("deleted here") << "here" << 20 << true << 0;
+        QTest::newRow("changed there") << "changed" << 20 << true << 20;
     }
     void aBigChangeStopsBeforeItWritesAndGoesOnWhenAllowed()
     {
         QFETCH(QString, change);
         QFETCH(int, contacts);
         QFETCH(bool, asks);
+        QFETCH(int, left);
         Local local;
         QStringList names;
         for (int i = 0; i < contacts; ++i)
@@ -444,6 +455,9 @@ private slots:
         if (change == "replaced")
             for (int i = 0; i < contacts; ++i)
                 QCOMPARE(server->put(QStringLiteral("o%1.vcf").arg(i), vcard(QStringLiteral("o%1").arg(i), QStringLiteral("Other %1").arg(i))), 201);
+        if (change == "changed")
+            for (const QString &card : cards)
+                QCOMPARE(server->put(card, server->get(card).replace("END:VCARD", "NOTE:changed\r\nEND:VCARD")), 201);
         if (change == "here")
             for (const Contact &c : local.book->all())
                 local.book->remove(c);
@@ -452,10 +466,11 @@ private slots:
             try {
                 QFAIL(qPrintable("the sync went on: " + syncOnce(local, *server).line()));
             } catch (const carddav::BigChange &e) {
-                const int deleteThere = change == "here" ? contacts : 0;
-                QVERIFY2(e.text().contains(QStringLiteral("delete %1 and overwrite 0 of the %2 contacts here, and "
-                                                          "delete %3 contacts on the server")
-                                               .arg(contacts - deleteThere)
+                const int deleteThere = change == "here" ? contacts : 0, overwrite = change == "changed" ? contacts : 0;
+                QVERIFY2(e.text().contains(QStringLiteral("delete %1 and overwrite %2 of the %3 contacts here, and "
+                                                          "delete %4 contacts on the server")
+                                               .arg(contacts - deleteThere - overwrite)
+                                               .arg(overwrite)
                                                .arg(here.size())
                                                .arg(deleteThere)),
                          qPrintable(e.text()));
@@ -470,7 +485,7 @@ private slots:
         going.run();
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
         QCOMPARE(localNames(local), serverNames(*server));
-        QCOMPARE(local.book->all().size(), size_t(change == "replaced" ? contacts : change == "few" ? contacts - 4 : 0));
+        QCOMPARE(local.book->all().size(), size_t(left));
     }
 
     void anAnswerTooSlowOrTooLargeIsGivenUp()
@@ -483,12 +498,8 @@ private slots:
         });
         CardDavClient patient({slow.root(), RadicaleServer::user(), RadicaleServer::password()});
         patient.setLimits({std::chrono::seconds(2), 1 << 20});
-        try {
-            patient.discover();
-            QFAIL("the whole answer came");
-        } catch (const SyncError &e) {
-            QVERIFY2(e.text().contains("did not send its whole answer within 2 seconds"), qPrintable(e.text()));
-        }
+        QString failure = failureOf([&] { patient.discover(); });
+        QVERIFY2(failure.contains("did not send its whole answer within 2 seconds"), qPrintable(failure));
 
         Local local;
         QCOMPARE(server->put("big.vcf", vcard("big-1", "Big Photo", "PHOTO;ENCODING=b;TYPE=JPEG:" +
@@ -496,12 +507,8 @@ private slots:
                  201);
         CardDavClient small({server->root(), RadicaleServer::user(), RadicaleServer::password()});
         small.setLimits({std::chrono::minutes(5), 1 << 20});
-        try {
-            carddav::Synchronizer(*local.book, small, server->collection(), RadicaleServer::user()).run();
-            QFAIL("the whole answer was read");
-        } catch (const SyncError &e) {
-            QVERIFY2(e.text().contains("sent an answer larger than 1 MB"), qPrintable(e.text()));
-        }
+        failure = failureOf([&] { carddav::Synchronizer(*local.book, small, server->collection(), RadicaleServer::user()).run(); });
+        QVERIFY2(failure.contains("sent an answer larger than 1 MB"), qPrintable(failure));
         QVERIFY(local.book->all().empty());
         QCOMPARE(syncOnce(local, *server).addedHere, 1); // within the usual limits
     }
@@ -541,16 +548,14 @@ private slots:
         CardDavClient client({root, RadicaleServer::user(), "wrong"});
         const QUrl collection = root.resolved(QUrl("/alice/contacts/"));
         for (bool discovering : {true, false}) {
-            try {
+            const QString failure = failureOf([&] {
                 if (discovering)
                     client.discover();
                 else
                     carddav::Synchronizer(*local.book, client, collection, RadicaleServer::user()).run();
-                QFAIL("no error");
-            } catch (const SyncError &e) {
-                QVERIFY2(e.text().contains(reason) || (discovering && server == "http" && e.text().contains("No address book")),
-                         qPrintable(e.text()));
-            }
+            });
+            QVERIFY2(failure.contains(reason) || (discovering && server == "http" && failure.contains("No address book")),
+                     qPrintable(failure));
         }
         web.kill();
         web.waitForFinished();

@@ -4,6 +4,7 @@
 #include "store/contact_book.h"
 #include "sync/tests/radicale_server.h"
 #include "sync_window/frm_sync.h"
+#include "ui/message_boxes.h"
 #include "tests/support/test_book.h"
 
 #include <QCheckBox>
@@ -18,6 +19,15 @@ namespace {
 QByteArray card(const QByteArray &uid, const QByteArray &name)
 {
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEND:VCARD\r\n";
+}
+
+// Types the server, the user and the password, and finds the address books.
+void findAddressBooks(frm_sync &window, const QUrl &server, const QString &password)
+{
+    window.findChild<QLineEdit *>("txtServer")->setText(server.toString());
+    window.findChild<QLineEdit *>("txtUser")->setText("alice");
+    window.findChild<QLineEdit *>("txtPassword")->setText(password);
+    QTest::mouseClick(window.findChild<QPushButton *>("cmdFind"), Qt::LeftButton);
 }
 
 // A minute of the timer in the test; a sync on a busy machine may take longer.
@@ -42,10 +52,7 @@ private slots:
         store::ContactBook book(app.cn().database());
 
         frm_sync window(book);
-        window.findChild<QLineEdit *>("txtServer")->setText(server.root().toString());
-        window.findChild<QLineEdit *>("txtUser")->setText("alice");
-        window.findChild<QLineEdit *>("txtPassword")->setText("wrong");
-        QTest::mouseClick(window.findChild<QPushButton *>("cmdFind"), Qt::LeftButton);
+        findAddressBooks(window, server.root(), "wrong");
         QVERIFY2(window.findChild<QLabel *>("lblResult")->text().contains("refused the user name or password"),
                  qPrintable(window.findChild<QLabel *>("lblResult")->text()));
 
@@ -103,6 +110,45 @@ private slots:
         QCOMPARE(server.put("cy.vcf", card("cy-1", "Cy Young")), 201);
         QTest::qWait(int(5 * 2 * kMinute.count()));
         QVERIFY(!book.findByName("Cy Young"));
+    }
+    // A sync that would delete much of the book asks first, naming the counts.
+    void aBigChangeAsksBeforeItWrites()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook file;
+        QStringList names;
+        for (int i = 0; i < 12; ++i)
+            names << QStringLiteral("PERSON %1").arg(i);
+        file.addNamed(names);
+        store::AppointmentsClass app(file.folder());
+        QCOMPARE(app.Conopen(), 0);
+        store::ContactBook book(app.cn().database());
+        frm_sync window(book);
+        findAddressBooks(window, server.root(), "secret");
+        auto *result = window.findChild<QLabel *>("lblResult");
+        QTest::mouseClick(window.findChild<QPushButton *>("cmdSyncNow"), Qt::LeftButton);
+        QVERIFY2(result->text().contains("On the server: 12 added"), qPrintable(result->text()));
+        for (const QString &name : server.cards())
+            QCOMPARE(server.remove(name), 200);
+
+        QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        ui::setBoxAnswerer([&](const ui::BoxRequest &request) {
+            asked << request.text;
+            return answer;
+        });
+        QTest::mouseClick(window.findChild<QPushButton *>("cmdSyncNow"), Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.front().contains("would delete 12 and overwrite 0 of the 12 contacts here"),
+                 qPrintable(asked.front()));
+        QCOMPARE(book.all().size(), size_t(12));
+
+        answer = QMessageBox::Yes;
+        QTest::mouseClick(window.findChild<QPushButton *>("cmdSyncNow"), Qt::LeftButton);
+        ui::setBoxAnswerer(nullptr);
+        QVERIFY2(result->text().startsWith("Here: 0 added, 0 changed, 12 deleted"), qPrintable(result->text()));
+        QVERIFY(book.all().empty());
     }
 };
 
