@@ -155,11 +155,17 @@ void frm_backup::cmd_restore_Click()
         ui::plain(this, tr("%1\n\nNothing was restored. The address book is unchanged.")
                             .arg(QString::fromStdString(e.what())));
     }
-    // Told outside the guard: what follows a restore never reports it as not done.
     if (done) {
         pulse->start();
         txt_restore->clear();
-        emit restored();
+        // What follows a restore never reports it as not done.
+        try {
+            emit restored();
+        } catch (const std::runtime_error &e) {
+            ui::plain(this, tr("The address book was restored, but its contacts could not be read again to show "
+                               "them: %1\n\nThe restored contacts show once the book can be read.")
+                                .arg(QString::fromStdString(e.what())));
+        }
     }
     txt_restore->selectAll();
     txt_restore->setFocus();

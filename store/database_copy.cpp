@@ -143,6 +143,15 @@ Database openSource(const QString &source, Stamp &stamp)
     return std::move(*db);
 }
 
+// The permission bits of the open book's file: a copy of it gets no more.
+unsigned permissionsOf(const Database &book)
+{
+    struct stat st {};
+    if (::stat(book.path().c_str(), &st) != 0)
+        return S_IRUSR | S_IWUSR;
+    return unsigned(st.st_mode & 0777);
+}
+
 [[noreturn]] void failChanged(const QString &source)
 {
     fail(QCoreApplication::translate("store", "%1 changed while it was read: another program is still writing it. "
@@ -179,14 +188,6 @@ NewFile::~NewFile()
 {
     if (!kept_)
         QFile::remove(path_);
-}
-
-unsigned permissionsOf(const Database &book)
-{
-    struct stat st {};
-    if (::stat(book.path().c_str(), &st) != 0)
-        return S_IRUSR | S_IWUSR;
-    return unsigned(st.st_mode & 0777);
 }
 
 NewBook::NewBook(const Database &live)

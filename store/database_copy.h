@@ -27,9 +27,6 @@ private:
     bool kept_ = false;
 };
 
-// The permission bits of the open book's file: a copy of it gets no more.
-unsigned permissionsOf(const Database &book);
-
 // A new, empty book of the shipped design beside `live`, in the text
 // encoding of live's connection and readable by its owner alone: contacts
 // are written into it, and it is then put in live's place. The file goes

@@ -804,6 +804,14 @@ Nothing was restored. The address book is unchanged.</source>
 
 Es wurde nichts wiederhergestellt. Das Adressbuch ist unverändert.</translation>
     </message>
+    <message>
+        <source>The address book was restored, but its contacts could not be read again to show them: %1
+
+The restored contacts show once the book can be read.</source>
+        <translation>Das Adressbuch wurde wiederhergestellt, aber seine Kontakte konnten nicht erneut gelesen werden, um sie anzuzeigen: %1
+
+Die wiederhergestellten Kontakte erscheinen, sobald das Adressbuch gelesen werden kann.</translation>
+    </message>
 </context>
 <context>
     <name>frm_changedir</name>
@@ -1108,10 +1116,6 @@ Es wurde keine Datei geschrieben; eine dort vorhandene Datei blieb erhalten.</tr
         <translation>Der Kontakttabelle fehlen die Spalten %1.</translation>
     </message>
     <message>
-        <source>The contact table cannot hold the contacts the program writes: %1.</source>
-        <translation>Die Kontakttabelle kann die Kontakte, die das Programm schreibt, nicht aufnehmen: %1.</translation>
-    </message>
-    <message>
         <source>The disk is full: the backup %1 could not be written.</source>
         <translation>Der Datenträger ist voll: Die Sicherung %1 konnte nicht geschrieben werden.</translation>
     </message>
@@ -1150,6 +1154,18 @@ Es wurde keine Datei geschrieben; eine dort vorhandene Datei blieb erhalten.</tr
     <message>
         <source>The empty address book %1 could not be copied here: %2</source>
         <translation>Das leere Adressbuch %1 konnte nicht hierher kopiert werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was read: another program is still writing it. Try again once it is complete.</source>
+        <translation>%1 hat sich beim Lesen geändert: Ein anderes Programm schreibt noch daran. Bitte erneut versuchen, sobald die Datei vollständig ist.</translation>
+    </message>
+    <message>
+        <source>No new book could be made beside the address book: %1.</source>
+        <translation>Neben dem Adressbuch konnte kein neues Adressbuch angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The contacts to restore did not pass the check of the whole file: %1</source>
+        <translation>Die wiederherzustellenden Kontakte haben die Prüfung der ganzen Datei nicht bestanden: %1</translation>
     </message>
 </context>
 <context>

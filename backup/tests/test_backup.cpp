@@ -263,6 +263,24 @@ private slots:
         QVERIFY(!store::ContactBook(f.book.cn().database()).findByName("CARL"));
     }
 
+    void whatFailsAfterARestoreDoesNotCallItUndone()
+    {
+        Fixture f;
+        TestBook backup("Backup.mdb");
+        backup.addNamed("XAVER");
+        // The window that shows the contacts cannot read them again.
+        connect(f.w.data(), &frm_backup::restored, f.w.data(),
+                [] { throw store::StoreError(5, "database is locked"); });
+        QSignalSpy failed(f.w.data(), &frm_backup::restoreFailed);
+        f.w->txt_restore->setText(backup.path());
+        f.w->cmd_restore->click();
+
+        expectBox(ui::BoxKind::Plain, "Zendrel", "The address book was restored, but its contacts could not be read");
+        QCOMPARE(failed.count(), 0); // the copy kept for Undo stays
+        QCOMPARE(f.file.dump(), backup.dump());
+        QVERIFY(f.w->txt_restore->text().isEmpty());
+    }
+
     void restoreConvertsAnAccessFile()
     {
         Fixture f;
