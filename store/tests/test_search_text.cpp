@@ -1,4 +1,4 @@
-// The search's folding: its quick way with Western European letters gives
+// The search's folding: its quick way with the letters of Latin scripts gives
 // what the full fold through Qt gives.
 #include "store/contact_listing.h"
 #include "store/search_text.h"
