@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <numeric>
 
 namespace duplicates {
@@ -331,16 +334,16 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
     rows.reserve(size_t(std::max<int64_t>(rowCount, 0)));
     keyEnds.reserve(rows.capacity());
     // Compared without regard to blanks around them or to the case of
-    // ASCII letters; enough to tell whether two rows disagree.
-    std::string buffer;
-    auto plainHash = [&](std::string_view text) {
+    // ASCII letters (an FNV-1a hash of the lower case); enough to tell
+    // whether two rows disagree.
+    auto plainHash = [](std::string_view text) {
         const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
         if (first == std::string_view::npos)
             return uint64_t(0);
-        buffer.assign(text.substr(first, last - first + 1));
-        for (char &c : buffer)
-            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        return hashOf(buffer);
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (char c : text.substr(first, last - first + 1))
+            h = (h ^ uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)) * 0x100000001B3ull;
+        return h | 1;
     };
     const std::string_view keptNote(store::kKeptBySync, std::strlen(store::kKeptBySync));
     try {
@@ -390,10 +393,44 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
     if (!goOn(65))
         return std::nullopt;
 
+    // Near names, among the distinct names long enough to tell: on a thread
+    // of their own while the rows are compared below. Their keys lie side
+    // by side in one block, as every pass reads them again.
+    std::string names;
+    std::vector<size_t> starts;
+    std::vector<uint32_t> named; // the row of each of them
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const uint32_t r = keyed[i].second;
+        const std::string_view key = keyOf(r);
+        if ((i == 0 || keyed[i].first != keyed[i - 1].first) && key.size() >= kNearFrom && key.size() <= kNearUpTo) {
+            starts.push_back(names.size());
+            names += key;
+            named.push_back(r);
+        }
+    }
+    starts.push_back(names.size());
+    std::vector<std::string_view> distinct;
+    for (size_t i = 0; i + 1 < starts.size(); ++i)
+        distinct.emplace_back(names.data() + starts[i], starts[i + 1] - starts[i]);
+    std::atomic<int> passes{0};
+    std::atomic<bool> stop{false};
+    auto nearPairs = std::async(std::launch::async, [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+        nearNames(
+            distinct, [&](uint32_t a, uint32_t b) { pairs.emplace_back(named[a], named[b]); },
+            [&] {
+                ++passes;
+                return !stop;
+            });
+        return pairs;
+    });
+    auto cancel = [&] {
+        stop = true;
+        nearPairs.wait();
+        return std::nullopt;
+    };
+
     // The same e-mail address.
-    // The rows by name, for the near names below.
-    std::vector<uint32_t> byName(rows.size());
-    std::transform(keyed.begin(), keyed.end(), byName.begin(), [](const auto &k) { return k.second; });
     keyed.clear();
     for (uint32_t r = 0; r < rows.size(); ++r)
         if (rows[r].email)
@@ -404,7 +441,7 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
             }
     });
     if (!goOn(70))
-        return std::nullopt;
+        return cancel();
 
     // The same telephone number: numbers that end in the same seven digits
     // are compared.
@@ -420,33 +457,13 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
                     links.link(*i >> 2, *j >> 2, samePhone, true))
                     break;
     });
-    if (!goOn(75))
-        return std::nullopt;
 
-    // Near names, among the distinct names long enough to tell.
-    // Side by side in one block, as they are read again in every pass.
-    std::string names;
-    std::vector<size_t> starts;
-    std::vector<uint32_t> named; // the row of each of them
-    for (size_t i = 0; i < byName.size(); ++i) {
-        const std::string_view key = keyOf(byName[i]);
-        if ((i == 0 || rows[byName[i]].name != rows[byName[i - 1]].name) && key.size() >= kNearFrom &&
-            key.size() <= kNearUpTo) {
-            starts.push_back(names.size());
-            names += key;
-            named.push_back(byName[i]);
-        }
-    }
-    starts.push_back(names.size());
-    std::vector<std::string_view> distinct;
-    for (size_t i = 0; i + 1 < starts.size(); ++i)
-        distinct.emplace_back(names.data() + starts[i], starts[i + 1] - starts[i]);
-    int pass = 0;
-    bool cancelled = false;
-    nearNames(
-        distinct, [&](uint32_t a, uint32_t b) { links.link(named[a], named[b], nearName, false); },
-        [&] { return !(cancelled = !goOn(75 + 6 * ++pass)); });
-    if (cancelled)
+    while (nearPairs.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (!goOn(75 + 5 * passes))
+            return cancel();
+    for (const auto &[a, b] : nearPairs.get())
+        links.link(a, b, nearName, false);
+    if (!goOn(99))
         return std::nullopt;
     return links.groups();
 }
