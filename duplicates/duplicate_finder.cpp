@@ -1,5 +1,6 @@
 #include "duplicates/duplicate_finder.h"
 
+#include "store/contact_table.h"
 #include "store/phone_number.h"
 #include "store/search_text.h"
 #include "store/sync_state.h"
@@ -319,7 +320,7 @@ std::string nameKey(std::string_view utf8)
 std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const NotSame &notSame,
                                                  const std::function<bool(int percent)> &carryOn)
 {
-    store::Statement count(book.database(), "select count(*) from zendrel");
+    store::Statement count(book.database(), std::string("select count(*) from ") + store::contacts::kTable);
     count.step();
     const int64_t rowCount = count.integer(0);
     count.reset(); // no read left open on the file
