@@ -2,9 +2,11 @@
 
 #include "bench/start_figures.h"
 
+#include "duplicates/duplicate_finder.h"
 #include "main_window/frm_appointment.h"
 #include "report/namewise_rep.h"
 #include "report/print_command.h"
+#include "store/contact_book.h"
 #include "store/sqlite.h"
 
 #include <QApplication>
@@ -56,6 +58,16 @@ void measureProcessStart(const QString &folder, Figures &figures)
     figures.add("process start: an empty Qt window shown", Unit::Seconds, processSeconds(programs + "/empty_window", {}));
     figures.add("process start: Zendrel's window shown", Unit::Seconds,
                 processSeconds(programs + "/zendrel_start", {folder.toStdString()}), "floor");
+}
+
+void measureDuplicateSearch(const std::string &path, Figures &figures)
+{
+    store::Database db(path, store::Database::Mode::ReadOnly);
+    store::ContactBook book(db);
+    std::optional<std::vector<duplicates::Group>> groups;
+    figures.add("duplicates: every group found", Unit::Seconds,
+                seconds([&] { groups = duplicates::findDuplicates(book); }));
+    figures.add("duplicates: groups", Unit::Count, double(groups->size()));
 }
 
 } // namespace bench

@@ -1,12 +1,14 @@
 #pragma once
 // Figures of a large address book beyond the list: the name box's popup,
 // the report's first page and the window's steps while the rest is laid
-// out, and the whole process's start to its window beside an empty Qt
-// window's.
+// out, the whole process's start to its window beside an empty Qt
+// window's, and the search for duplicates.
 
 #include "bench/figures.h"
 
 #include <QString>
+
+#include <string>
 
 class frm_appointment;
 
@@ -21,5 +23,9 @@ void measureReportPress(const QString &folder, Figures &figures);
 // Starts empty_window and zendrel_start (over the book in `folder`) as
 // processes of their own, each until its window is on the screen.
 void measureProcessStart(const QString &folder, Figures &figures);
+
+// Finds the duplicates in the book at `path`, on a connection of its own,
+// with the number of groups found.
+void measureDuplicateSearch(const std::string &path, Figures &figures);
 
 } // namespace bench

@@ -2,7 +2,7 @@
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
-//                 [--only exchange|sync]
+//                 [--only exchange|sync|duplicates]
 //   zendrel_bench --start-up [--sizes 10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
 //
 // With --start-up it measures only the start of whole processes until their
@@ -68,13 +68,14 @@ struct Options {
     bool startUp = false;
     bool exchangeOnly = false;
     bool syncOnly = false;
+    bool duplicatesOnly = false;
 };
 
 [[noreturn]] void usage(const char *problem)
 {
     std::fprintf(stderr,
                  "%s\nusage: zendrel_bench [--start-up] [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real] "
-                 "[--only exchange|sync]\n",
+                 "[--only exchange|sync|duplicates]\n",
                  problem);
     std::exit(2);
 }
@@ -116,10 +117,10 @@ Options parse(const QStringList &arguments)
                 else
                     usage("--books takes repeated, real or both, separated by a comma.");
         } else if (option == "--only") {
-            if (value != "exchange" && value != "sync")
-                usage("--only takes exchange (the import and export figures alone) or sync (the sync with a "
-                      "contacts server beside vdirsyncer).");
-            (value == "sync" ? options.syncOnly : options.exchangeOnly) = true;
+            if (value != "exchange" && value != "sync" && value != "duplicates")
+                usage("--only takes exchange (the import and export figures alone), sync (the sync with a "
+                      "contacts server beside vdirsyncer) or duplicates (the search for duplicates alone).");
+            (value == "sync" ? options.syncOnly : value == "duplicates" ? options.duplicatesOnly : options.exchangeOnly) = true;
         } else if (option == "--seed") {
             options.seed = value.toULongLong(&ok);
             if (!ok)
@@ -310,6 +311,10 @@ void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind,
                 bench::measureExchange(pristine, folder, figures);
             continue;
         }
+        if (options.duplicatesOnly) {
+            bench::measureDuplicateSearch(pristine, figures);
+            continue;
+        }
         std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
         // The copy's pages go to disk now, not in the first Save's sync.
         if (const int fd = ::open(working.c_str(), O_RDONLY); fd >= 0) {
@@ -326,6 +331,7 @@ void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind,
         bench::measureReportPress(folder, figures);
         if (contacts <= kLargestReport)
             measureReport(folder, figures);
+        bench::measureDuplicateSearch(pristine, figures);
         if (contacts <= kLargestExchange)
             bench::measureExchange(pristine, folder, figures);
     }

@@ -1,5 +1,6 @@
 #include "duplicates/duplicate_finder.h"
 
+#include "store/contact_table.h"
 #include "store/phone_number.h"
 #include "store/search_text.h"
 #include "store/sync_state.h"
@@ -8,7 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <numeric>
 
 namespace duplicates {
@@ -73,24 +78,28 @@ public:
 
     std::vector<Group> groups()
     {
-        std::vector<std::vector<uint32_t>> members(rows_.size());
+        std::vector<uint32_t> size(rows_.size(), 0);
         for (uint32_t r = 0; r < rows_.size(); ++r)
-            members[root(all_, r)].push_back(r);
+            ++size[root(all_, r)];
+        constexpr uint32_t kNone = UINT32_MAX;
+        std::vector<uint32_t> at(rows_.size(), kNone); // a root's group in `found`
+        std::vector<uint32_t> sureRoot;                // of each group's first row
         std::vector<Group> found;
         for (uint32_t r = 0; r < rows_.size(); ++r) {
-            if (members[r].size() < 2)
+            const uint32_t top = root(all_, r);
+            if (size[top] < 2)
                 continue;
-            Group g;
-            g.reasons = reasons_[r];
-            g.sure = true;
-            const uint32_t sureRoot = root(sure_, members[r].front());
-            for (uint32_t m : members[r]) {
-                g.ids.push_back(rows_[m].id);
-                g.sure = g.sure && root(sure_, m) == sureRoot;
+            if (at[top] == kNone) {
+                at[top] = uint32_t(found.size());
+                found.push_back({{}, reasons_[top], true});
+                sureRoot.push_back(root(sure_, r));
             }
-            std::sort(g.ids.begin(), g.ids.end());
-            found.push_back(std::move(g));
+            Group &g = found[at[top]];
+            g.ids.push_back(rows_[r].id);
+            g.sure = g.sure && root(sure_, r) == sureRoot[at[top]];
         }
+        for (Group &g : found)
+            std::sort(g.ids.begin(), g.ids.end());
         std::sort(found.begin(), found.end(), [](const Group &a, const Group &b) {
             return a.sure != b.sure ? a.sure : a.ids.front() < b.ids.front();
         });
@@ -130,45 +139,47 @@ bool disagree(const Row &a, const Row &b)
            differ(a.email, b.email) || (a.phoneCount && b.phoneCount && !sharePhone(a, b));
 }
 
-// Calls `take` with each run of equal keys, as positions in `order`
-// sorted by `key`.
-template <class Key, class Take>
-void eachRun(std::vector<uint32_t> &order, Key key, Take take)
+// Sorts the (key, index) pairs and calls `take` with the indexes of each
+// run of two or more equal keys.
+using Keyed = std::vector<std::pair<uint64_t, uint32_t>>;
+template <class Take>
+void eachRun(Keyed &keyed, Take take)
 {
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
-    for (size_t start = 0, end = 0; start < order.size(); start = end) {
-        for (end = start + 1; end < order.size() && key(order[end]) == key(order[start]); ++end) {
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<uint32_t> run;
+    for (size_t start = 0, end = 0; start < keyed.size(); start = end) {
+        for (end = start + 1; end < keyed.size() && keyed[end].first == keyed[start].first; ++end) {
         }
-        if (end - start > 1)
-            take(order.data() + start, order.data() + end);
+        if (end - start < 2)
+            continue;
+        run.clear();
+        for (size_t i = start; i < end; ++i)
+            run.push_back(keyed[i].second);
+        take(run.data(), run.data() + run.size());
     }
 }
 
-// Words, space-separated, of a name's key.
-std::vector<std::string_view> wordsOf(std::string_view key)
+// The next fixed word of a name's key from `at` on; empty at the end.
+std::string_view nextFixed(std::string_view key, size_t &at)
 {
-    std::vector<std::string_view> words;
-    for (size_t at = 0; at < key.size();) {
+    while (at < key.size()) {
         const size_t end = std::min(key.find(' ', at), key.size());
-        words.push_back(key.substr(at, end - at));
+        const std::string_view word = key.substr(at, end - at);
         at = end + 1;
+        if (fixedWord(word))
+            return word;
     }
-    return words;
+    return {};
 }
 
 // At most two letters inserted, removed or changed between the keys, and
 // the same fixed words in both.
 bool near(std::string_view a, std::string_view b)
 {
-    auto fixed = [](std::string_view key) {
-        std::vector<std::string_view> words = wordsOf(key);
-        std::erase_if(words, [](std::string_view w) { return !fixedWord(w); });
-        return words;
-    };
-    if (fixed(a) != fixed(b))
+    if (std::max(a.size(), b.size()) - std::min(a.size(), b.size()) > 2)
         return false;
-    std::vector<size_t> before(b.size() + 1), now(b.size() + 1);
-    std::iota(before.begin(), before.end(), size_t(0));
+    size_t before[kNearUpTo + 1], now[kNearUpTo + 1];
+    std::iota(before, before + b.size() + 1, size_t(0));
     for (size_t i = 1; i <= a.size(); ++i) {
         now[0] = i;
         size_t best = now[0];
@@ -178,9 +189,35 @@ bool near(std::string_view a, std::string_view b)
         }
         if (best > 2)
             return false;
-        std::swap(before, now);
+        std::copy(now, now + b.size() + 1, before);
     }
-    return before[b.size()] <= 2;
+    if (before[b.size()] > 2)
+        return false;
+    for (size_t atA = 0, atB = 0;;) {
+        const std::string_view wordA = nextFixed(a, atA), wordB = nextFixed(b, atB);
+        if (wordA != wordB)
+            return false;
+        if (wordA.empty())
+            return true;
+    }
+}
+
+// Sorts the words: by their top 16 bits into `scratch`, then each of those
+// runs, which fit in the cache; much faster than one sort of millions.
+void sortWords(std::vector<uint64_t> &words, std::vector<uint64_t> &scratch)
+{
+    std::vector<size_t> ends(size_t(1) << 16, 0);
+    for (uint64_t w : words)
+        ++ends[w >> 48];
+    size_t total = 0;
+    for (size_t &end : ends) // each run's beginning, for now
+        total += std::exchange(end, total);
+    scratch.resize(words.size());
+    for (uint64_t w : words)
+        scratch[ends[w >> 48]++] = w;
+    for (size_t run = 0, begin = 0; run < ends.size(); begin = ends[run++])
+        std::sort(scratch.begin() + std::ptrdiff_t(begin), scratch.begin() + std::ptrdiff_t(ends[run]));
+    words.swap(scratch);
 }
 
 // Names a letter apart, or with two letters swapped, share a key with one
@@ -191,15 +228,18 @@ template <class Found>
 void nearNames(const std::vector<std::string_view> &keys, Found found, const std::function<bool()> &carryOn)
 {
     constexpr uint64_t kBase = 0x100000001B3ull;
-    constexpr int kPasses = 8;
+    constexpr int kPasses = 4;
     auto mixed = [](uint64_t h, size_t length) {
         h ^= length * 0x9E3779B97F4A7C15ull;
         h ^= h >> 31;
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 29);
     };
-    std::vector<uint64_t> prefix, power;
-    std::vector<std::pair<uint64_t, uint32_t>> variants;
+    // Each entry is a hash above the key's number: one word to sort. Hashes
+    // that agree by chance in what is left of them are compared in vain.
+    const int keyBits = std::max(1, int(std::bit_width(keys.size())));
+    const uint64_t keyMask = (uint64_t(1) << keyBits) - 1;
+    std::vector<uint64_t> prefix, power, variants, scratch;
     for (int pass = 0; pass < kPasses; ++pass) {
         variants.clear();
         for (uint32_t k = 0; k < keys.size(); ++k) {
@@ -212,33 +252,32 @@ void nearNames(const std::vector<std::string_view> &keys, Found found, const std
                 power[i + 1] = power[i] * kBase;
             }
             auto keep = [&](uint64_t h) {
-                if (int(h >> 61) == pass)
-                    variants.emplace_back(h, k);
+                if (int(h >> 62) == pass)
+                    variants.push_back(h << keyBits | k);
             };
             keep(mixed(prefix[n], n));
-            size_t wordStart = 0;
-            for (size_t p = 0; p < n; ++p) {
-                if (key[p] == ' ') {
-                    wordStart = p + 1;
-                    continue;
-                }
-                const size_t wordEnd = std::min(key.find(' ', p), n);
-                if (fixedWord(key.substr(wordStart, wordEnd - wordStart)))
-                    continue;
-                const uint64_t rest = prefix[n] - prefix[p + 1] * power[n - 1 - p];
-                keep(mixed(prefix[p] * power[n - 1 - p] + rest, n - 1));
+            for (size_t start = 0; start < n;) {
+                const size_t end = std::min(key.find(' ', start), n);
+                if (!fixedWord(key.substr(start, end - start)))
+                    for (size_t p = start; p < end; ++p) {
+                        const uint64_t rest = prefix[n] - prefix[p + 1] * power[n - 1 - p];
+                        keep(mixed(prefix[p] * power[n - 1 - p] + rest, n - 1));
+                    }
+                start = end + 1;
             }
         }
-        std::sort(variants.begin(), variants.end());
+        sortWords(variants, scratch);
         for (size_t start = 0, end = 0; start < variants.size(); start = end) {
-            for (end = start + 1; end < variants.size() && variants[end].first == variants[start].first; ++end) {
+            const uint64_t hash = variants[start] >> keyBits;
+            for (end = start + 1; end < variants.size() && variants[end] >> keyBits == hash; ++end) {
             }
             const size_t last = std::min(end, start + kCompared);
             for (size_t i = start; i < last; ++i)
-                for (size_t j = i + 1; j < last; ++j)
-                    if (variants[i].second != variants[j].second &&
-                        near(keys[variants[i].second], keys[variants[j].second]))
-                        found(variants[i].second, variants[j].second);
+                for (size_t j = i + 1; j < last; ++j) {
+                    const auto a = uint32_t(variants[i] & keyMask), b = uint32_t(variants[j] & keyMask);
+                    if (a != b && near(keys[a], keys[b]))
+                        found(a, b);
+                }
         }
         if (!carryOn())
             return;
@@ -251,49 +290,61 @@ struct Cancelled {};
 
 std::string nameKey(std::string_view utf8)
 {
-    std::string text;
+    // Kept between calls: a million names need no million buffers.
+    thread_local std::string text;
+    thread_local std::vector<std::string_view> words;
+    text.clear();
     store::appendFolded(utf8, text);
-    std::vector<std::string> words;
-    std::string word;
-    auto endWord = [&] {
+    std::erase_if(text, [](char c) { return c == '\'' || c == '`'; }); // O'Brien is OBrien
+    for (char &c : text)
+        if (uint8_t(c) < 0x80 && !std::isalnum(uint8_t(c)))
+            c = ' ';
+    words.clear();
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word(text.data() + at, end - at);
         if (!word.empty() && std::find(kTitles.begin(), kTitles.end(), word) == kTitles.end())
             words.push_back(word);
-        word.clear();
-    };
-    for (char c : text) {
-        if (c == '\'' || c == '`')
-            continue; // O'Brien is OBrien
-        if (uint8_t(c) >= 0x80 || std::isalnum(uint8_t(c)))
-            word += c;
-        else
-            endWord();
+        at = end + 1;
     }
-    endWord();
     std::sort(words.begin(), words.end());
     std::string key;
-    for (const std::string &w : words)
-        key += (key.empty() ? "" : " ") + w;
+    for (std::string_view w : words) {
+        if (!key.empty())
+            key += ' ';
+        key += w;
+    }
     return key;
 }
 
 std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const NotSame &notSame,
                                                  const std::function<bool(int percent)> &carryOn)
 {
-    store::Statement count(book.database(), "select count(*) from zendrel");
+    store::Statement count(book.database(), std::string("select count(*) from ") + store::contacts::kTable);
     count.step();
     const int64_t rowCount = count.integer(0);
     count.reset(); // no read left open on the file
     auto goOn = [&](int percent) { return !carryOn || carryOn(percent); };
     std::vector<Row> rows;
-    std::vector<std::string> keys;
+    std::string keyText; // every name's key, one after another
+    std::vector<size_t> keyEnds;
+    auto keyOf = [&](uint32_t r) {
+        const size_t begin = r ? keyEnds[r - 1] : 0;
+        return std::string_view(keyText.data() + begin, keyEnds[r] - begin);
+    };
     rows.reserve(size_t(std::max<int64_t>(rowCount, 0)));
-    keys.reserve(rows.capacity());
-    std::string buffer;
-    auto foldedHash = [&](std::string_view text) {
-        buffer.clear();
-        store::appendFolded(text, buffer);
-        const size_t first = buffer.find_first_not_of(" \t"), last = buffer.find_last_not_of(" \t");
-        return first == std::string::npos ? 0 : hashOf(std::string_view(buffer).substr(first, last - first + 1));
+    keyEnds.reserve(rows.capacity());
+    // Compared without regard to blanks around them or to the case of
+    // ASCII letters (an FNV-1a hash of the lower case); enough to tell
+    // whether two rows disagree.
+    auto plainHash = [](std::string_view text) {
+        const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+        if (first == std::string_view::npos)
+            return uint64_t(0);
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (char c : text.substr(first, last - first + 1))
+            h = (h ^ uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)) * 0x100000001B3ull;
+        return h | 1;
     };
     const std::string_view keptNote(store::kKeptBySync, std::strlen(store::kKeptBySync));
     try {
@@ -301,12 +352,13 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
             auto at = [&](Field f) { return fields[size_t(f)]; };
             Row row;
             row.id = id;
-            keys.push_back(nameKey(at(Field::name)));
-            row.name = hashOf(keys.back());
-            row.address = foldedHash(at(Field::ad1));
-            row.city = foldedHash(at(Field::city));
-            row.zip = foldedHash(at(Field::zip));
-            row.email = foldedHash(at(Field::email));
+            keyText += nameKey(at(Field::name));
+            keyEnds.push_back(keyText.size());
+            row.name = hashOf(keyOf(uint32_t(keyEnds.size() - 1)));
+            row.address = plainHash(at(Field::ad1));
+            row.city = plainHash(at(Field::city));
+            row.zip = plainHash(at(Field::zip));
+            row.email = plainHash(at(Field::email));
             for (Field f : {Field::homeNo, Field::workNo, Field::mobile})
                 if (const auto number = store::phoneNumber(at(f)))
                     row.phones[row.phoneCount++] = *number;
@@ -319,11 +371,13 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
         return std::nullopt;
     }
     Links links(rows, notSame);
-    std::vector<uint32_t> order(rows.size());
+    Keyed keyed;
+    keyed.reserve(rows.size());
 
     // The same name: sure when nothing disagrees, or one is a sync's twin.
-    std::iota(order.begin(), order.end(), 0u);
-    eachRun(order, [&](uint32_t r) { return rows[r].name; }, [&](const uint32_t *begin, const uint32_t *end) {
+    for (uint32_t r = 0; r < rows.size(); ++r)
+        keyed.emplace_back(rows[r].name, r);
+    eachRun(keyed, [&](const uint32_t *begin, const uint32_t *end) {
         for (const uint32_t *j = begin + 1; j != end; ++j) {
             bool linked = false;
             for (const uint32_t *i = begin; i != j && i != begin + kCompared && !linked; ++i) {
@@ -340,56 +394,77 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
     if (!goOn(65))
         return std::nullopt;
 
+    // Near names, among the distinct names long enough to tell: on a thread
+    // of their own while the rows are compared below. Their keys lie side
+    // by side in one block, as every pass reads them again.
+    std::string names;
+    std::vector<size_t> starts;
+    std::vector<uint32_t> named; // the row of each of them
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const uint32_t r = keyed[i].second;
+        const std::string_view key = keyOf(r);
+        if ((i == 0 || keyed[i].first != keyed[i - 1].first) && key.size() >= kNearFrom && key.size() <= kNearUpTo) {
+            starts.push_back(names.size());
+            names += key;
+            named.push_back(r);
+        }
+    }
+    starts.push_back(names.size());
+    std::vector<std::string_view> distinct;
+    for (size_t i = 0; i + 1 < starts.size(); ++i)
+        distinct.emplace_back(names.data() + starts[i], starts[i + 1] - starts[i]);
+    std::atomic<int> passes{0};
+    std::atomic<bool> stop{false};
+    auto nearPairs = std::async(std::launch::async, [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
+        nearNames(
+            distinct, [&](uint32_t a, uint32_t b) { pairs.emplace_back(named[a], named[b]); },
+            [&] {
+                ++passes;
+                return !stop;
+            });
+        return pairs;
+    });
+    auto cancel = [&] {
+        stop = true;
+        nearPairs.wait();
+        return std::nullopt;
+    };
+
     // The same e-mail address.
-    order.clear();
+    keyed.clear();
     for (uint32_t r = 0; r < rows.size(); ++r)
         if (rows[r].email)
-            order.push_back(r);
-    eachRun(order, [&](uint32_t r) { return rows[r].email; }, [&](const uint32_t *begin, const uint32_t *end) {
+            keyed.emplace_back(rows[r].email, r);
+    eachRun(keyed, [&](const uint32_t *begin, const uint32_t *end) {
         for (const uint32_t *j = begin + 1; j != end; ++j)
             for (const uint32_t *i = begin; i != j && i != begin + kCompared && !links.link(*i, *j, sameEmail, true); ++i) {
             }
     });
     if (!goOn(70))
-        return std::nullopt;
+        return cancel();
 
     // The same telephone number: numbers that end in the same seven digits
     // are compared.
-    std::vector<uint32_t> numbers; // row << 2 | which phone
+    keyed.clear();
     for (uint32_t r = 0; r < rows.size(); ++r)
         for (uint32_t p = 0; p < rows[r].phoneCount; ++p)
-            numbers.push_back(r << 2 | p);
+            keyed.emplace_back(rows[r].phones[p].digits % 10'000'000, r << 2 | p); // the row, and which number
     auto phone = [&](uint32_t n) -> const PhoneNumber & { return rows[n >> 2].phones[n & 3]; };
-    eachRun(numbers, [&](uint32_t n) { return phone(n).digits % 10000000; }, [&](const uint32_t *begin, const uint32_t *end) {
+    eachRun(keyed, [&](const uint32_t *begin, const uint32_t *end) {
         for (const uint32_t *j = begin + 1; j != end; ++j)
             for (const uint32_t *i = begin; i != j && i != begin + kCompared; ++i)
                 if ((*i >> 2) != (*j >> 2) && store::samePhone(phone(*i), phone(*j)) &&
                     links.link(*i >> 2, *j >> 2, samePhone, true))
                     break;
     });
-    if (!goOn(75))
-        return std::nullopt;
 
-    // Near names, among the distinct names long enough to tell.
-    order.resize(rows.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return rows[a].name < rows[b].name; });
-    std::vector<std::string_view> distinct;
-    std::vector<uint32_t> named; // the row of each of them
-    for (size_t i = 0; i < order.size(); ++i) {
-        const std::string &key = keys[order[i]];
-        if ((i == 0 || rows[order[i]].name != rows[order[i - 1]].name) && key.size() >= kNearFrom &&
-            key.size() <= kNearUpTo) {
-            distinct.push_back(key);
-            named.push_back(order[i]);
-        }
-    }
-    int pass = 0;
-    bool cancelled = false;
-    nearNames(
-        distinct, [&](uint32_t a, uint32_t b) { links.link(named[a], named[b], nearName, false); },
-        [&] { return !(cancelled = !goOn(75 + 3 * ++pass)); });
-    if (cancelled)
+    while (nearPairs.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (!goOn(75 + 5 * passes))
+            return cancel();
+    for (const auto &[a, b] : nearPairs.get())
+        links.link(a, b, nearName, false);
+    if (!goOn(99))
         return std::nullopt;
     return links.groups();
 }

@@ -202,7 +202,7 @@ void DuplicatesWindow::showGroup()
         for (int c = 0; c < int(shown_.size()); ++c)
             fields_->setItem(r, c + 1, new QTableWidgetItem(shown_[size_t(c)].text(choice.field)));
     }
-    rows << tr("Additional Info");
+    rows << duplicates::fieldLabel(Field::addlInfo);
     const int info = int(choices_.size());
     fields_->setItem(info, 0, new QTableWidgetItem(tr("every one is kept, with the values not chosen")));
     for (int c = 0; c < int(shown_.size()); ++c)

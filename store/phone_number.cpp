@@ -27,25 +27,30 @@ std::optional<PhoneNumber> phoneNumber(std::string_view utf8)
         n.international = true;
         ++at;
     }
-    std::string digits;
+    char digits[20]; // read at a million rows: no allocation
+    int count = 0;
     for (; at < utf8.size(); ++at) {
         const char c = utf8[at];
-        if (isDigit(c))
-            digits += c;
-        else if (!std::strchr(" -./()", c))
+        if (isDigit(c)) {
+            if (count == int(sizeof digits))
+                return std::nullopt;
+            digits[count++] = c;
+        } else if (!std::strchr(" -./()", c)) {
             break;
+        }
     }
-    if (!n.international && digits.starts_with("00")) {
+    int first = 0;
+    if (!n.international && count >= 2 && digits[0] == '0' && digits[1] == '0') {
         n.international = true;
-        digits.erase(0, 2);
-    } else if (!n.international && digits.starts_with('0')) {
-        digits.erase(0, 1); // the trunk prefix
+        first = 2;
+    } else if (!n.international && count >= 1 && digits[0] == '0') {
+        first = 1; // the trunk prefix
     }
-    if (digits.size() < 7 || digits.size() > 18)
+    n.length = count - first;
+    if (n.length < 7 || n.length > 18)
         return std::nullopt;
-    n.length = int(digits.size());
-    for (char c : digits)
-        n.digits = n.digits * 10 + uint64_t(c - '0');
+    for (int i = first; i < count; ++i)
+        n.digits = n.digits * 10 + uint64_t(digits[i] - '0');
     return n;
 }
 

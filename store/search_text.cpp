@@ -5,18 +5,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace store {
 
 namespace {
-
-// The folds of U+00C0 to U+00FF that drop an accent (or, for ß, fold to two
-// letters); nothing where the full fold below is needed.
-constexpr const char *kLatin1[64] = {
-    "a", "a", "a", "a", "a", "a", nullptr, "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    nullptr, "n", "o", "o", "o", "o", "o", nullptr, nullptr, "u", "u", "u", "u", "y", nullptr, "ss",
-    "a", "a", "a", "a", "a", "a", nullptr, "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    nullptr, "n", "o", "o", "o", "o", "o", nullptr, nullptr, "u", "u", "u", "u", "y", nullptr, "y"};
 
 void appendFoldedFully(std::string_view utf8, std::string &out)
 {
@@ -33,12 +26,27 @@ void appendFoldedFully(std::string_view utf8, std::string &out)
     out += plain.toUpper().toLower().toStdString();
 }
 
+// The folds of U+0080 to U+024F, the letters of Latin scripts, each as the
+// full fold gives it: made once, from Qt's.
+constexpr char32_t kTableFrom = 0x80, kTableTo = 0x250;
+const std::array<std::string, kTableTo - kTableFrom> &latinFolds()
+{
+    static const auto table = [] {
+        std::array<std::string, kTableTo - kTableFrom> folds;
+        for (char32_t u = kTableFrom; u < kTableTo; ++u)
+            appendFoldedFully(QString::fromUcs4(&u, 1).toStdString(), folds[u - kTableFrom]);
+        return folds;
+    }();
+    return table;
+}
+
 } // namespace
 
 void appendFolded(std::string_view utf8, std::string &out)
 {
-    // ASCII and the accented letters of Western Europe directly, by far the
-    // most of an address book; the rest through Qt.
+    // ASCII and the letters of Latin scripts directly, by far the most of
+    // an address book; the rest through Qt.
+    const auto &latin = latinFolds();
     const size_t start = out.size();
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -47,8 +55,9 @@ void appendFolded(std::string_view utf8, std::string &out)
             continue;
         }
         const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        if (c == 0xC3 && (next & 0xC0) == 0x80 && kLatin1[next - 0x80]) {
-            out += kLatin1[next - 0x80];
+        const char32_t u = char32_t(c & 0x1F) << 6 | (next & 0x3F);
+        if ((c & 0xE0) == 0xC0 && (next & 0xC0) == 0x80 && u >= kTableFrom && u < kTableTo) {
+            out += latin[u - kTableFrom];
             ++i;
             continue;
         }

@@ -37,6 +37,119 @@
     </message>
 </context>
 <context>
+    <name>DuplicatesWindow</name>
+    <message>
+        <source>Duplicates</source>
+        <translation>Duplikate</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>The group&apos;s contacts, field by field</source>
+        <translation>Die Kontakte der Gruppe, Feld für Feld</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Zusammenführen</translation>
+    </message>
+    <message>
+        <source>&amp;Not the same person</source>
+        <translation>&amp;Nicht dieselbe Person</translation>
+    </message>
+    <message>
+        <source>N&amp;ext group</source>
+        <translation>Nä&amp;chste Gruppe</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo the last step (Ctrl+Z)</source>
+        <translation>Den letzten Schritt rückgängig machen (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>C&amp;lose</source>
+        <translation>Sch&amp;ließen</translation>
+    </message>
+    <message>
+        <source>The pairs said to be two people could not be read: %1
+They may be offered again.</source>
+        <translation>Die Paare, die als zwei Personen angegeben wurden, konnten nicht gelesen werden: %1
+Sie werden möglicherweise erneut angeboten.</translation>
+    </message>
+    <message>
+        <source>Looking for contacts that may be one person...</source>
+        <translation>Suche nach Kontakten, die eine Person sein könnten...</translation>
+    </message>
+    <message>
+        <source>The search was cancelled.</source>
+        <translation>Die Suche wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The address book could not be looked through: %1</source>
+        <translation>Das Adressbuch konnte nicht durchsucht werden: %1</translation>
+    </message>
+    <message>
+        <source>The contacts could not be read: %1</source>
+        <translation>Die Kontakte konnten nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>No contacts that may be one person were found.</source>
+        <translation>Es wurden keine Kontakte gefunden, die eine Person sein könnten.</translation>
+    </message>
+    <message>
+        <source>No more groups.</source>
+        <translation>Keine weiteren Gruppen.</translation>
+    </message>
+    <message>
+        <source>Group %1 of %2, %3: %4</source>
+        <translation>Gruppe %1 von %2, %3: %4</translation>
+    </message>
+    <message>
+        <source>sure</source>
+        <translation>sicher</translation>
+    </message>
+    <message>
+        <source>less sure</source>
+        <translation>weniger sicher</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Behalten</translation>
+    </message>
+    <message>
+        <source>Contact %1</source>
+        <translation>Kontakt %1</translation>
+    </message>
+    <message>
+        <source>%1 to keep</source>
+        <translation>%1 (zu behalten)</translation>
+    </message>
+    <message>
+        <source>every one is kept, with the values not chosen</source>
+        <translation>alle bleiben erhalten, dazu die nicht gewählten Werte</translation>
+    </message>
+    <message>
+        <source>These contacts were changed elsewhere; nothing was merged. They show again as they are now.</source>
+        <translation>Diese Kontakte wurden anderswo geändert; es wurde nichts zusammengeführt. Sie werden nun so gezeigt, wie sie jetzt sind.</translation>
+    </message>
+    <message>
+        <source>The contacts were not merged: %1
+The address book is unchanged.</source>
+        <translation>Die Kontakte wurden nicht zusammengeführt: %1
+Das Adressbuch ist unverändert.</translation>
+    </message>
+    <message>
+        <source>That they are not the same person could not be kept: %1
+They may be offered again.</source>
+        <translation>Dass sie nicht dieselbe Person sind, konnte nicht gespeichert werden: %1
+Sie werden möglicherweise erneut angeboten.</translation>
+    </message>
+</context>
+<context>
     <name>EntryPanel</name>
     <message>
         <source>Details Entry</source>
@@ -201,6 +314,10 @@ F1 zeigt diese Seite.</translation>
         <translation>Hinzufügen von %1 rückgängig machen</translation>
     </message>
     <message>
+        <source>Undo the merge of %1</source>
+        <translation>Zusammenführen von %1 rückgängig machen</translation>
+    </message>
+    <message>
         <source>Undo the restore</source>
         <translation>Wiederherstellung rückgängig machen</translation>
     </message>
@@ -270,6 +387,85 @@ F1 zeigt diese Seite.</translation>
     <message>
         <source>The new address book could not be put in place of %1.</source>
         <translation>Das neue Adressbuch konnte nicht an die Stelle von %1 gesetzt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>duplicates</name>
+    <message>
+        <source>the same name</source>
+        <translation>derselbe Name</translation>
+    </message>
+    <message>
+        <source>the same telephone number</source>
+        <translation>dieselbe Telefonnummer</translation>
+    </message>
+    <message>
+        <source>the same e-mail address</source>
+        <translation>dieselbe E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>a version kept by sync</source>
+        <translation>eine von der Synchronisierung aufbewahrte Fassung</translation>
+    </message>
+    <message>
+        <source>nearly the same name</source>
+        <translation>fast derselbe Name</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Address 1</source>
+        <translation>Adresse 1</translation>
+    </message>
+    <message>
+        <source>Address 2</source>
+        <translation>Adresse 2</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Bundesland</translation>
+    </message>
+    <message>
+        <source>Zip</source>
+        <translation>PLZ</translation>
+    </message>
+    <message>
+        <source>Country Code</source>
+        <translation>Ländervorwahl</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Work Phone</source>
+        <translation>Telefon geschäftlich</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>Mobil</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Web Site</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Additional Info</source>
+        <translation>Weitere Angaben</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>Geändert</translation>
     </message>
 </context>
 <context>
@@ -552,6 +748,10 @@ Es wurde keine Datei geschrieben.</translation>
     <message>
         <source>Ex&amp;port...</source>
         <translation>E&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>D&amp;uplicates...</source>
+        <translation>D&amp;uplikate...</translation>
     </message>
     <message>
         <source>S&amp;ync...</source>
