@@ -720,7 +720,7 @@ void frm_appointment::Backup_Click()
 
 exchange::ExchangeWindow *frm_appointment::exchangeWindow() const { return exchangeWindow_; }
 
-void frm_appointment::openExchange(bool import)
+exchange::ExchangeWindow &frm_appointment::showExchange()
 {
     // The book's reset after an import refills the list and the name choices.
     if (!exchangeWindow_)
@@ -728,9 +728,17 @@ void frm_appointment::openExchange(bool import)
     exchangeWindow_->show();
     exchangeWindow_->raise();
     exchangeWindow_->activateWindow();
-    if (import)
-        exchangeWindow_->chooseImportFile();
+    return *exchangeWindow_;
 }
+
+void frm_appointment::openExchange(bool import)
+{
+    exchange::ExchangeWindow &window = showExchange();
+    if (import)
+        window.chooseImportFile();
+}
+
+void frm_appointment::openImport(const QString &path) { showExchange().openImport(path); }
 
 frm_sync *frm_appointment::syncWindow() const { return syncWindow_; }
 

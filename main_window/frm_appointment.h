@@ -63,6 +63,8 @@ public:
     void reset_panel();
     void Edit_fun();
     void delete_fun();
+    // The import and export window with the file opened for import.
+    void openImport(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,6 +107,8 @@ private:
     int askOverwrite(const store::Contact &entry);
     // The import and export window, asking for a file to import when `import`.
     void openExchange(bool import);
+    // The one import and export window, made on first use; shown and raised.
+    exchange::ExchangeWindow &showExchange();
     // The one Sync window, made on first use or at the start; shown and raised.
     void openSync();
     void showRowChange(int64_t rowid);
