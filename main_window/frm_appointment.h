@@ -2,6 +2,7 @@
 // The main window: the entry panel, the contact list, the commands and the
 // two outside links, over the contact book.
 
+#include "main_window/help_page.h"
 #include "store/appointments_class.h"
 #include "store/contact.h"
 #include "store/contact_listing.h"
@@ -85,6 +86,8 @@ private:
     void createList();
     void createConnections();
     void createKeys();
+    // The window's commands and their keys, for the help page.
+    QList<HelpCommand> helpCommands() const;
     // Sorts by the column's text, keeping the selected contact selected.
     void sortList(int column);
     void applyColours();
