@@ -24,5 +24,8 @@ int main(int argc, char **argv)
     if (!window.load())
         return 0;
     window.showLoaded();
+    // A file given, as the desktop passes a vCard file opened with Zendrel: its import.
+    if (const QString file = app.arguments().value(1); !file.isEmpty() && !file.startsWith(u'-'))
+        window.openImport(file);
     return app.exec();
 }

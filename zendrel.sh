@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev mdbtools-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin libxcb-damage0-dev)
-test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib)
+test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib lintian)
 bench_packages=(sqlite3 abook xvfb radicale vdirsyncer locales)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
@@ -73,12 +73,14 @@ sanitized_tests() {
 }
 
 # The Debian package as a user gets it: made by cpack from build/,
-# installed by apt, and the installed program's end-to-end test run as the
+# checked by lintian, installed by apt, and the installed program's end-to-end test run as the
 # user zendrel-test (made when missing), whose first start copies the
 # installed empty book into their data folder (a fresh XDG_DATA_HOME).
 installed_test() {
     local user=zendrel-test
     (cd build && cpack -G DEB)
+    # Debian's checks of a package: no error.
+    lintian --fail-on error ./build/zendrel_*.deb
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall ./build/zendrel_*.deb
     id "$user" >/dev/null 2>&1 || as_root useradd -m "$user"
     # The user reads the script from a folder of their own, not from this clone.

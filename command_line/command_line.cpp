@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -32,7 +33,17 @@ void printUsage(FILE *to)
 
 bool isCommand(int argc, char **argv)
 {
-    return argc > 1 && (argv[1][0] != '-' || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "--version"));
+    if (argc < 2)
+        return false;
+    for (const char *name : {"--help", "--version"})
+        if (!std::strcmp(argv[1], name))
+            return true;
+    for (const Command &c : kCommands)
+        if (!std::strcmp(argv[1], c.name))
+            return true;
+    // A file is opened by the window for import; any other word is a
+    // command mistyped.
+    return argv[1][0] != '-' && !QFileInfo::exists(QString::fromLocal8Bit(argv[1]));
 }
 
 int run(const QStringList &arguments)

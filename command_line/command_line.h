@@ -11,7 +11,8 @@ namespace store { class Connection; }
 
 namespace command_line {
 
-// Whether the arguments name a command.
+// Whether the arguments name a command (or --help, --version), rather than
+// nothing or a file for the window to import.
 bool isCommand(int argc, char **argv);
 // Runs the command the arguments name; gives the exit code. Reasons and
 // reports go to the standard error and output.

@@ -62,6 +62,8 @@ constexpr uint32_t kBoxBack = 0x80000005;
 constexpr uint32_t kBoxText = 0x80000008;
 constexpr uint32_t kButtonBack = 0x8000000F;
 constexpr uint32_t kSloganBlue = 0x00C00000;
+// Opens the home page, as a click on its link does.
+constexpr QKeyCombination kHomePageKey = Qt::ALT | Qt::Key_H;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h)
 {
@@ -321,9 +323,9 @@ void frm_appointment::createKeys()
     ui::giveKey(cmd_report, Qt::CTRL | Qt::Key_P);
     ui::giveKey(Backup, Qt::ALT | Qt::Key_B);
     ui::giveKey(Command2, Qt::ALT | Qt::Key_N);
-    connect(new QShortcut(Qt::ALT | Qt::Key_H, this), &QShortcut::activated, this, &frm_appointment::Label6_Click);
+    connect(new QShortcut(kHomePageKey, this), &QShortcut::activated, this, &frm_appointment::Label6_Click);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [this] { ui::information(this, helpPage(), tr("Zendrel Help")); });
+            [this] { ui::information(this, helpPage(helpCommands()), tr("Zendrel Help")); });
     // Edit loads over the panel: only from the list, where its row is chosen.
     QAction *edit = mnuDel->actions().at(0);
     edit->setShortcut(Qt::CTRL | Qt::Key_E);
@@ -337,6 +339,35 @@ void frm_appointment::createKeys()
     for (int c = 0; c < ContactListModel::kColumns; ++c)
         connect(new QShortcut(Qt::CTRL | Qt::Key(Qt::Key_1 + c), LV_Appoint, nullptr, nullptr, Qt::WidgetShortcut),
                 &QShortcut::activated, this, [this, c] { sortList(c); });
+}
+
+QList<HelpCommand> frm_appointment::helpCommands() const
+{
+    // Each button's key is the one its caption marks, or the one it was given.
+    const auto key = [](const QPushButton *b) { return b->shortcut(); };
+    return {
+        {Cmd_Psave->text(), key(Cmd_Psave),
+         QT_TRANSLATE_NOOP("HelpPage", "adds the contact of a new name, or changes the contact of that name; Enter "
+                                       "does the same. Ctrl+Enter starts a new line in Additional Info.")},
+        {Command1->text(), key(Command1), QT_TRANSLATE_NOOP("HelpPage", "closes the window.")},
+        {cmdRefrsh->text(), key(cmdRefrsh), QT_TRANSLATE_NOOP("HelpPage", "empties the boxes.")},
+        {cmdUndo->text(), QKeySequence::Undo,
+         QT_TRANSLATE_NOOP("HelpPage", "puts back the last Delete, Save or restore, step by step.")},
+        {tr("Find"), QKeySequence::Find,
+         QT_TRANSLATE_NOOP("HelpPage", "the list shows only the contacts that hold every word typed; Escape shows "
+                                       "them all again.")},
+        {cmd_report->text(), key(cmd_report),
+         QT_TRANSLATE_NOOP("HelpPage", "shows every contact as a report, to print or to save as a PDF file.")},
+        {Backup->text(), key(Backup),
+         QT_TRANSLATE_NOOP("HelpPage", "copies the address book out to a file, or a copy back in.")},
+        {cmdImport->text(), key(cmdImport), QT_TRANSLATE_NOOP("HelpPage", "reads contacts from vCard or CSV files.")},
+        {cmdExport->text(), key(cmdExport), QT_TRANSLATE_NOOP("HelpPage", "writes every contact to one file.")},
+        {cmdSync->text(), key(cmdSync),
+         QT_TRANSLATE_NOOP("HelpPage", "keeps the address book in step with a contacts server.")},
+        {Command2->text(), key(Command2), QT_TRANSLATE_NOOP("HelpPage", "offers a page for a voluntary payment.")},
+        {Label6->text(), kHomePageKey,
+         QT_TRANSLATE_NOOP("HelpPage", "opens the maker's home page in the web browser.")},
+    };
 }
 
 void frm_appointment::sortList(int column)
@@ -732,7 +763,7 @@ void frm_appointment::Backup_Click()
 
 exchange::ExchangeWindow *frm_appointment::exchangeWindow() const { return exchangeWindow_; }
 
-void frm_appointment::openExchange(bool import)
+exchange::ExchangeWindow &frm_appointment::showExchange()
 {
     // The book's reset after an import refills the list and the name choices.
     if (!exchangeWindow_)
@@ -740,9 +771,17 @@ void frm_appointment::openExchange(bool import)
     exchangeWindow_->show();
     exchangeWindow_->raise();
     exchangeWindow_->activateWindow();
-    if (import)
-        exchangeWindow_->chooseImportFile();
+    return *exchangeWindow_;
 }
+
+void frm_appointment::openExchange(bool import)
+{
+    exchange::ExchangeWindow &window = showExchange();
+    if (import)
+        window.chooseImportFile();
+}
+
+void frm_appointment::openImport(const QString &path) { showExchange().openImport(path); }
 
 frm_sync *frm_appointment::syncWindow() const { return syncWindow_; }
 

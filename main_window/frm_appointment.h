@@ -2,6 +2,7 @@
 // The main window: the entry panel, the contact list, the commands and the
 // two outside links, over the contact book.
 
+#include "main_window/help_page.h"
 #include "store/appointments_class.h"
 #include "store/contact.h"
 #include "store/contact_listing.h"
@@ -63,6 +64,8 @@ public:
     void reset_panel();
     void Edit_fun();
     void delete_fun();
+    // The import and export window with the file opened for import.
+    void openImport(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,6 +86,8 @@ private:
     void createList();
     void createConnections();
     void createKeys();
+    // The window's commands and their keys, for the help page.
+    QList<HelpCommand> helpCommands() const;
     // Sorts by the column's text, keeping the selected contact selected.
     void sortList(int column);
     void applyColours();
@@ -105,6 +110,8 @@ private:
     int askOverwrite(const store::Contact &entry);
     // The import and export window, asking for a file to import when `import`.
     void openExchange(bool import);
+    // The one import and export window, made on first use; shown and raised.
+    exchange::ExchangeWindow &showExchange();
     // The one Sync window, made on first use or at the start; shown and raised.
     void openSync();
     void showRowChange(int64_t rowid);

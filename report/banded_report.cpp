@@ -101,7 +101,26 @@ void fitOnOneLine(PlacedItem &item)
         item.text = QFontMetricsF(fontOf(c)).elidedText(item.text, Qt::ElideRight, width);
 }
 
+// A caption wraps within its box, in a smaller size where its lines would
+// run past the box's foot, as a longer translation may.
+void fitInBox(PlacedItem &item)
+{
+    Control &c = item.control;
+    const int smallest = qRound(kSmallestPoints * kTwipsPerPoint);
+    for (int size = qRound(c.points * kTwipsPerPoint); size > smallest; --size) {
+        if (printedHeight(c, item.text) <= item.rect.height())
+            return;
+        c.points = (size - 1) / kTwipsPerPoint;
+    }
+}
+
 } // namespace
+
+qreal printedHeight(const Control &control, const QString &text)
+{
+    QTextLayout layout;
+    return layText(layout, text, control);
+}
 
 Control &Section::Controls(const QString &controlName)
 {
@@ -207,6 +226,8 @@ int Layout::place(size_t sectionIndex, int top, size_t row, std::vector<PlacedIt
                                      c.box.width(), c.box.height() + growth[i]), text});
             if (c.kind == ControlKind::TextBox && !c.grows)
                 fitOnOneLine(out->back());
+            else if (c.kind == ControlKind::Label)
+                fitInBox(out->back());
         }
     }
     return section.height + extra;

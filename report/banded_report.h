@@ -61,12 +61,17 @@ inline constexpr qreal kSmallestPoints = 6;
 // One control as printed on a page: its box from the paper's top-left
 // corner, and the text it shows. A value too wide for a box that keeps its
 // size prints in a smaller size (the control's points), and only when it
-// does not fit at kSmallestPoints either is it cut, ending in "…".
+// does not fit at kSmallestPoints either is it cut, ending in "…". A
+// caption too tall for its box prints in a smaller size as well.
 struct PlacedItem {
     Control control;
     QRect rect;
     QString text;
 };
+
+// How tall the text is as the control prints it, wrapped to its width
+// where the control wraps.
+qreal printedHeight(const Control &control, const QString &text);
 
 // Thrown by a layout that was told to stop.
 struct LayoutStopped {};

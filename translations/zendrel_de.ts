@@ -157,7 +157,7 @@ Sie werden möglicherweise erneut angeboten.</translation>
     </message>
     <message>
         <source>Name of Person</source>
-        <translation>Name der Person</translation>
+        <translation>Personenname</translation>
     </message>
     <message>
         <source>Address</source>
@@ -185,7 +185,7 @@ Sie werden möglicherweise erneut angeboten.</translation>
     </message>
     <message>
         <source>Additional Info</source>
-        <translation>Weitere Angaben</translation>
+        <translation>Notizen</translation>
     </message>
     <message>
         <source>Phone Numbers</source>
@@ -227,42 +227,72 @@ Sie werden möglicherweise erneut angeboten.</translation>
 <context>
     <name>HelpPage</name>
     <message>
-        <source>Zendrel keeps your contacts in one address book.
-
-Details Entry: the name of a person and the boxes of one contact. Pick a name from the name box&apos;s list (Alt+Down opens it) to load that contact; &quot;Add New&quot; starts a new one. Tab goes to the next box.
-Save (Alt+S or Enter): adds the contact of a new name, or changes the contact of that name. Ctrl+Enter starts a new line in Additional Info.
-Exit (Alt+X): closes the window.
-Clear (Alt+C): empties the boxes.
-Undo (Ctrl+Z): puts back the last Delete, Save or restore, step by step.
-Find (Ctrl+F): the list shows only the contacts that hold every word typed; Escape shows them all again.
-The list: every contact. Click a column&apos;s header, or press Ctrl+1 to Ctrl+8 in the list, to sort by that column. Double-click a row, or press Ctrl+E in the list, to load it into the boxes. The Delete key deletes the selected contact; the Menu key or Shift+F10 opens the list&apos;s menu.
-Print Zendrel (Ctrl+P): shows every contact as a report, to print or to save as a PDF file.
-Backup/Restore (Alt+B): copies the address book out to a file, or a copy back in.
-Import... (Alt+I) and Export... (Alt+P): read contacts from vCard or CSV files, or write them all to one.
-Sync... (Alt+Y): keeps the address book in step with a contacts server.
-Pay for it Now! (Alt+N): offers a page for a voluntary payment.
-The home page address (Alt+H): opens the maker&apos;s home page in the web browser.
-
-Escape closes the Backup/Restore window, its folder picker and the report&apos;s preview.
-F1 shows this page.</source>
-        <translation>Zendrel bewahrt Ihre Kontakte in einem Adressbuch auf.
-
-Angaben erfassen: der Name einer Person und die Felder eines Kontakts. Wählen Sie einen Namen aus der Liste des Namensfelds (Alt+Pfeil nach unten öffnet sie), um diesen Kontakt zu laden; „Neu anlegen“ beginnt einen neuen. Tab geht zum nächsten Feld.
-Speichern (Alt+S oder Eingabetaste): fügt den Kontakt eines neuen Namens hinzu oder ändert den Kontakt dieses Namens. Strg+Eingabetaste beginnt eine neue Zeile in „Weitere Angaben“.
-Beenden (Alt+X): schließt das Fenster.
-Leeren (Alt+C): leert die Felder.
-Rückgängig (Strg+Z): holt das letzte Löschen, Speichern oder Wiederherstellen zurück, Schritt für Schritt.
-Suchen (Strg+F): die Liste zeigt nur die Kontakte, die jedes eingegebene Wort enthalten; Escape zeigt wieder alle.
-Die Liste: alle Kontakte. Klicken Sie auf die Überschrift einer Spalte oder drücken Sie in der Liste Strg+1 bis Strg+8, um nach dieser Spalte zu sortieren. Doppelklicken Sie auf eine Zeile oder drücken Sie in der Liste Strg+E, um sie in die Felder zu laden. Die Entf-Taste löscht den gewählten Kontakt; die Menütaste oder Umschalt+F10 öffnet das Menü der Liste.
-Zendrel drucken (Strg+P): zeigt alle Kontakte als Bericht, zum Drucken oder zum Speichern als PDF-Datei.
-Sichern/Wiederherstellen (Alt+B): kopiert das Adressbuch in eine Datei oder eine Kopie zurück.
-Importieren... (Alt+I) und Exportieren... (Alt+P): liest Kontakte aus vCard- oder CSV-Dateien oder schreibt alle in eine Datei.
-Synchronisieren... (Alt+Y): hält das Adressbuch mit einem Kontakte-Server im Gleichklang.
-Jetzt bezahlen! (Alt+N): bietet eine Seite für eine freiwillige Zahlung an.
-Die Adresse der Homepage (Alt+H): öffnet die Homepage des Herstellers im Webbrowser.
-
-Escape schließt das Fenster „Sichern/Wiederherstellen“, seine Ordnerauswahl und die Vorschau des Berichts.
-F1 zeigt diese Seite.</translation>
+        <source>Zendrel keeps your contacts in one address book.</source>
+        <translation>Zendrel bewahrt Ihre Kontakte in einem Adressbuch auf.</translation>
+    </message>
+    <message>
+        <source>Details Entry: the name of a person and the boxes of one contact. Pick a name from the name box&apos;s list (Alt+Down opens it) to load that contact; &quot;Add New&quot; starts a new one. Tab goes to the next box.</source>
+        <translation>Angaben erfassen: der Name einer Person und die Felder eines Kontakts. Wählen Sie einen Namen aus der Liste des Namensfelds (Alt+Pfeil nach unten öffnet sie), um diesen Kontakt zu laden; „Neu anlegen“ beginnt einen neuen. Tab geht zum nächsten Feld.</translation>
+    </message>
+    <message>
+        <source>The list: every contact. Click a column&apos;s header, or press Ctrl+1 to Ctrl+8 in the list, to sort by that column. Double-click a row, or press Ctrl+E in the list, to load it into the boxes. The Delete key deletes the selected contact; the Menu key or Shift+F10 opens the list&apos;s menu.</source>
+        <translation>Die Liste: alle Kontakte. Klicken Sie auf die Überschrift einer Spalte oder drücken Sie in der Liste Strg+1 bis Strg+8, um nach dieser Spalte zu sortieren. Doppelklicken Sie auf eine Zeile oder drücken Sie in der Liste Strg+E, um sie in die Felder zu laden. Die Entf-Taste löscht den gewählten Kontakt; die Menütaste oder Umschalt+F10 öffnet das Menü der Liste.</translation>
+    </message>
+    <message>
+        <source>Escape closes the Backup/Restore window, its folder picker and the report&apos;s preview.</source>
+        <translation>Escape schließt das Fenster „Sichern/Wiederherstellen“, seine Ordnerauswahl und die Vorschau des Berichts.</translation>
+    </message>
+    <message>
+        <source>F1 shows this page.</source>
+        <translation>F1 zeigt diese Seite.</translation>
+    </message>
+    <message>
+        <source>adds the contact of a new name, or changes the contact of that name; Enter does the same. Ctrl+Enter starts a new line in Additional Info.</source>
+        <translation>fügt den Kontakt eines neuen Namens hinzu oder ändert den Kontakt dieses Namens; die Eingabetaste tut dasselbe. Strg+Eingabetaste beginnt eine neue Zeile in „Notizen“.</translation>
+    </message>
+    <message>
+        <source>closes the window.</source>
+        <translation>schließt das Fenster.</translation>
+    </message>
+    <message>
+        <source>empties the boxes.</source>
+        <translation>leert die Felder.</translation>
+    </message>
+    <message>
+        <source>puts back the last Delete, Save or restore, step by step.</source>
+        <translation>holt das letzte Löschen, Speichern oder Wiederherstellen zurück, Schritt für Schritt.</translation>
+    </message>
+    <message>
+        <source>the list shows only the contacts that hold every word typed; Escape shows them all again.</source>
+        <translation>die Liste zeigt nur die Kontakte, die jedes eingegebene Wort enthalten; Escape zeigt wieder alle.</translation>
+    </message>
+    <message>
+        <source>shows every contact as a report, to print or to save as a PDF file.</source>
+        <translation>zeigt alle Kontakte als Bericht, zum Drucken oder zum Speichern als PDF-Datei.</translation>
+    </message>
+    <message>
+        <source>copies the address book out to a file, or a copy back in.</source>
+        <translation>kopiert das Adressbuch in eine Datei oder eine Kopie zurück.</translation>
+    </message>
+    <message>
+        <source>reads contacts from vCard or CSV files.</source>
+        <translation>liest Kontakte aus vCard- oder CSV-Dateien.</translation>
+    </message>
+    <message>
+        <source>writes every contact to one file.</source>
+        <translation>schreibt alle Kontakte in eine Datei.</translation>
+    </message>
+    <message>
+        <source>keeps the address book in step with a contacts server.</source>
+        <translation>hält das Adressbuch mit einem Kontakte-Server im Gleichklang.</translation>
+    </message>
+    <message>
+        <source>offers a page for a voluntary payment.</source>
+        <translation>bietet eine Seite für eine freiwillige Zahlung an.</translation>
+    </message>
+    <message>
+        <source>opens the maker&apos;s home page in the web browser.</source>
+        <translation>öffnet die Homepage des Herstellers im Webbrowser.</translation>
     </message>
 </context>
 <context>
@@ -684,7 +714,7 @@ Es wurde keine Datei geschrieben.</translation>
     </message>
     <message>
         <source>Additional info</source>
-        <translation>Weitere Angaben</translation>
+        <translation>Notizen</translation>
     </message>
     <message>
         <source>Date updated</source>
@@ -692,7 +722,7 @@ Es wurde keine Datei geschrieben.</translation>
     </message>
     <message>
         <source>Kept in Additional info under its header</source>
-        <translation>Unter seiner Überschrift in „Weitere Angaben“ aufbewahrt</translation>
+        <translation>Unter seiner Überschrift in „Notizen“ aufbewahrt</translation>
     </message>
     <message>
         <source>Kind of address or phone</source>
@@ -713,6 +743,10 @@ Es wurde keine Datei geschrieben.</translation>
 </context>
 <context>
     <name>frm_appointment</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
     <message>
         <source>Zendrel is absolutely free - no strigns attached - tool. However, if you are happy with this and feel that this tool deserves $9.95, you can pay by clicking Yes-ButtonYou will be offered to download a free Horavel tool for managing your appointments efficiently in token of our appreciation of your goodwill gesture - Thank You!</source>
         <translation>Zendrel ist völlig kostenlos – ganz ohne Haken. Wenn Sie aber zufrieden sind und finden, dass dieses Programm 9,95 $ wert ist, können Sie mit einem Klick auf „Ja“ bezahlen. Als Dank für Ihre freundliche Geste können Sie dann das kostenlose Programm Horavel herunterladen, mit dem Sie Ihre Termine bequem verwalten – vielen Dank!</translation>
@@ -1062,6 +1096,10 @@ Die wiederhergestellten Kontakte erscheinen, sobald das Adressbuch gelesen werde
 </context>
 <context>
     <name>frm_sync</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
     <message>
         <source>Sync</source>
         <translation>Synchronisieren</translation>

@@ -1,5 +1,8 @@
 // zendrel --help and zendrel --version print and end; they open no window
-// and no address book.
+// and no address book. What the first argument makes a command, and what
+// the window takes as a file to import.
+
+#include "command_line/command_line.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +42,27 @@ private slots:
         for (const QString &text : printed)
             QVERIFY2(out.contains(text), qPrintable(out));
         QVERIFY(QDir(data.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    }
+
+    void commandsAndFilesToImport_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("command");
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("a command") << "export" << true;
+        QTest::newRow("help") << "--help" << true;
+        QTest::newRow("version") << "--version" << true;
+        QTest::newRow("a file") << QString(__FILE__) << false;
+        QTest::newRow("a mistyped command") << "exprot" << true;
+        QTest::newRow("an option of Qt's") << "-style" << false;
+    }
+    void commandsAndFilesToImport()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, command);
+        QByteArray program("zendrel"), argument = first.toLocal8Bit();
+        char *argv[] = {program.data(), argument.data(), nullptr};
+        QCOMPARE(command_line::isCommand(first.isNull() ? 1 : 2, argv), command);
     }
 };
 

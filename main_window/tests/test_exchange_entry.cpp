@@ -85,6 +85,23 @@ private slots:
         QVERIFY(f.boxes.empty());
     }
 
+    // A file opened with Zendrel from the desktop: the window shows it for import.
+    void aFileGivenIsOpenedForImport()
+    {
+        WindowFixture f;
+        QVERIFY(f.open());
+        QFile file(f.book.folder() + QStringLiteral("/given.vcf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe Quinn\r\nEND:VCARD\r\n");
+        file.close();
+        f.w().openImport(file.fileName());
+        exchange::ExchangeWindow *shown = f.w().exchangeWindow();
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(shown->findChild<QLabel *>(QStringLiteral("lblImportFile"))->text().contains("given.vcf"));
+        QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("cmdRunImport")), Qt::LeftButton);
+        QCOMPARE(f.choices(), QStringList{"ZOE QUINN"});
+    }
+
     void accessKeysPressTheButtons()
     {
         WindowFixture f;

@@ -8,6 +8,7 @@
 #include "main_window/contact_list_model.h"
 #include "report/print_command.h"
 #include "sync_window/frm_sync.h"
+#include "ui/translations.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -264,8 +265,19 @@ private slots:
                  selected);
     }
 
+    // The help page names the keys the window has in its language: in
+    // German, Alt+X is Export's and Exit has another.
+    void everyCommandHasItsOwnKeyAndTheHelpPageSaysIt_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("English") << QLocale::English;
+        QTest::newRow("German") << QLocale::German;
+    }
     void everyCommandHasItsOwnKeyAndTheHelpPageSaysIt()
     {
+        QFETCH(QLocale::Language, language);
+        ui::installTranslations(QLocale(language));
+        const auto english = qScopeGuard([] { ui::installTranslations(QLocale(QLocale::English)); });
         WindowFixture f;
         QVERIFY(f.open());
         QVERIFY(QTest::qWaitForWindowActive(&f.w()));
@@ -276,11 +288,17 @@ private slots:
         for (QPushButton *command : f.w().findChildren<QPushButton *>()) {
             const QString caption = command->text().remove('&');
             const QString key = command->shortcut().toString(QKeySequence::NativeText);
-            QVERIFY2(!key.isEmpty() || caption == "Undo", qPrintable(caption)); // Undo is Ctrl+Z, the window's
+            QVERIFY2(!key.isEmpty() || command == f.w().findChild<QPushButton *>("cmdUndo"),
+                     qPrintable(caption)); // Undo is Ctrl+Z, the window's
             QVERIFY2(!owner.contains(key), qPrintable(key + ": " + owner.value(key) + ", " + caption));
             owner[key] = caption;
             QVERIFY2(help.contains(key.isEmpty() ? caption : QStringLiteral("%1 (%2").arg(caption, key)),
                      qPrintable(caption));
+        }
+        if (language == QLocale::German) {
+            QCOMPARE(owner.value("Alt+X"), QString("Exportieren..."));
+            QVERIFY(help.contains("Beenden (Alt+E)"));
+            return;
         }
         QCOMPARE(owner.value("Alt+S"), QString("Save"));
         QCOMPARE(owner.value("Alt+X"), QString("Exit"));

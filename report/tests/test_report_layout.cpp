@@ -5,8 +5,10 @@
 #include "report/namewise_rep.h"
 #include "store/contact_table.h"
 #include "tests/support/test_book.h"
+#include "ui/translations.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace report;
@@ -68,6 +70,31 @@ class TestReportLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every caption fits its box in each language shipped: a longer
+    // translation prints smaller rather than through the rule beneath.
+    void captionsFitTheirBoxesInEveryLanguage_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("English") << QLocale::English;
+        QTest::newRow("German") << QLocale::German;
+    }
+    void captionsFitTheirBoxesInEveryLanguage()
+    {
+        QFETCH(QLocale::Language, language);
+        ui::installTranslations(QLocale(language));
+        const auto english = qScopeGuard([] { ui::installTranslations(QLocale(QLocale::English)); });
+        TestBook book;
+        book.addNamed("ANNA");
+        int captions = 0;
+        for (const PlacedItem &item : pagesOf(book)->items(0)) {
+            if (item.control.kind != ControlKind::Label || item.text.isEmpty())
+                continue;
+            ++captions;
+            QVERIFY2(printedHeight(item.control, item.text) <= item.rect.height(), qPrintable(item.text));
+        }
+        QCOMPARE(captions, 6);
+    }
+
     void emptyTablePrintsOnlyTheHeadings()
     {
         TestBook book;

@@ -12,6 +12,8 @@
 #include "ui/translations.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
@@ -85,6 +87,60 @@ std::set<QString> shownTexts()
     for (int r = int(interop::Role::ignore); r <= int(interop::Role::kindOf); ++r)
         addText(texts, exchange::MappingTable::roleName(interop::Role(r)));
     return texts;
+}
+
+// The caption as drawn: an access key's '&' is not.
+QString drawn(const QString &text) { return QString(text).remove(QRegularExpression(QStringLiteral("&(?!&)"))); }
+
+// Whether `text` in `font` fits `room`, wrapped at words when `wraps`.
+bool fits(const QFont &font, const QString &text, const QRect &room, bool wraps)
+{
+    const QFontMetrics metrics(font);
+    if (wraps)
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > room.width())
+                return false;
+    const QRect needed =
+        metrics.boundingRect(QRect(room.topLeft(), QSize(room.width(), 100000)), wraps ? Qt::TextWordWrap : 0, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+// The texts of the open windows' labels, buttons and group boxes that are
+// cut off: wider or taller than the room their control gives them.
+QStringList clippedTexts()
+{
+    QStringList clipped;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window))
+                continue;
+            bool ok = true;
+            QString text;
+            if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty() && !Qt::mightBeRichText(l->text())) {
+                text = drawn(l->text());
+                const int indent = l->indent() > 0 ? l->indent() : 0;
+                ok = fits(l->font(), text, l->contentsRect().adjusted(l->margin() + indent, l->margin(), -l->margin(), -l->margin()),
+                          l->wordWrap());
+            } else if (auto *b = qobject_cast<QPushButton *>(w); b && !b->text().isEmpty()) {
+                text = drawn(b->text());
+                // The style's frame and margin on either side.
+                ok = fits(b->font(), text, b->rect().adjusted(4, 2, -4, -2), false);
+            } else if (auto *c = qobject_cast<QAbstractButton *>(w); c && !c->text().isEmpty() &&
+                                                                      (qobject_cast<QCheckBox *>(w) ||
+                                                                       qobject_cast<QRadioButton *>(w))) {
+                text = drawn(c->text());
+                ok = c->sizeHint().width() <= c->width();
+            } else if (auto *g = qobject_cast<QGroupBox *>(w); g && !g->title().isEmpty()) {
+                text = drawn(g->title());
+                ok = QFontMetrics(g->font()).horizontalAdvance(text) + 16 <= g->width();
+            }
+            if (!ok)
+                clipped << QStringLiteral("%1 %2: %3").arg(window->windowTitle(), w->objectName(), text);
+        }
+    }
+    return clipped;
 }
 
 QPushButton *button(frm_appointment &w, const char *name) { return w.findChild<QPushButton *>(QLatin1String(name)); }
@@ -173,6 +229,24 @@ private slots:
         QCOMPARE(windows.DTP_sel_date->locale().language(), QLocale::German);
         // Qt's own buttons, as a message box shows them.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    }
+
+    // Every window and the report in each language shipped: no caption is
+    // cut off by its control.
+    void everyTextFitsItsControl_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("English") << QLocale::English;
+        QTest::newRow("German") << QLocale::German;
+    }
+    void everyTextFitsItsControl()
+    {
+        QFETCH(QLocale::Language, language);
+        speak(QLocale(language));
+        AllWindows windows;
+        QVERIFY(windows.window);
+        const QStringList clipped = clippedTexts();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("\n"))));
     }
 
     // A French desktop: the program has no French, so the window is English,
