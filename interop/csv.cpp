@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace interop {
 namespace {
@@ -81,9 +82,30 @@ struct Rows {
     QStringList current;
 };
 
+// Whether a spreadsheet would run the cell as a formula (=, @, a tab or CR
+// first, or + and - before what is no phone number), so it goes out after
+// an apostrophe, which shows it as text. A cell that begins with an
+// apostrophe before such a cell gets one more, so the reader, which takes
+// the apostrophe away again, gives back every cell as it was.
+bool runsAsFormula(std::string_view cell)
+{
+    if (cell.empty())
+        return false;
+    switch (cell.front()) {
+    case '=': case '@': case '\t': case '\r': return true;
+    case '\'': return runsAsFormula(cell.substr(1));
+    case '+': case '-':
+        return cell.find_first_not_of("0123456789 +-()./") != cell.npos || cell.find_first_of("0123456789") == cell.npos;
+    default: return false;
+    }
+}
+
 void onField(void *data, size_t size, void *rows)
 {
-    static_cast<Rows *>(rows)->current << QString::fromUtf8(static_cast<const char *>(data), qsizetype(size));
+    std::string_view cell(static_cast<const char *>(data), size);
+    if (cell.size() > 1 && cell.front() == '\'' && runsAsFormula(cell.substr(1)))
+        cell.remove_prefix(1); // written so by the writer below
+    static_cast<Rows *>(rows)->current << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
 void onRow(int, void *data)
@@ -442,6 +464,8 @@ void appendCsvRow(QByteArray &out, const StoredFields &fields, char separator)
     for (size_t f = 0; f < fields.size(); ++f) {
         const std::string_view value = fields[f];
         out += '"';
+        if (runsAsFormula(value))
+            out += '\'';
         for (size_t from = 0;;) {
             const size_t quote = value.find('"', from);
             out.append(value.data() + from, qsizetype((quote == value.npos ? value.size() : quote + 1) - from));

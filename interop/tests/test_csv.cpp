@@ -36,6 +36,8 @@ private slots:
     void changedMappingIsApplied();
     void roundTrip_data();
     void roundTrip();
+    void formulasAreWrittenAsText_data();
+    void formulasAreWrittenAsText();
 };
 
 void TestCsv::readsCases_data()
@@ -162,6 +164,36 @@ void TestCsv::roundTrip()
     for (size_t i = 0; i < contacts.size(); ++i)
         for (int f = 0; f < store::kFieldCount; ++f)
             QCOMPARE(read.contacts[i].text(Field(f)), contacts[i].text(Field(f)));
+}
+
+void TestCsv::formulasAreWrittenAsText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("cell"); // as written
+    QTest::newRow("a command") << "=cmd|' /C calc'!A0" << QByteArray("\"'=cmd|' /C calc'!A0\"");
+    QTest::newRow("a function") << "@SUM(1+1)*cmd|' /C calc'!A0" << QByteArray("\"'@SUM(1+1)*cmd|' /C calc'!A0\"");
+    QTest::newRow("plus before a formula") << "+1+cmd|x!A0" << QByteArray("\"'+1+cmd|x!A0\"");
+    QTest::newRow("minus before a formula") << "-2+3+cmd|x!A0" << QByteArray("\"'-2+3+cmd|x!A0\"");
+    QTest::newRow("a phone number stays") << "+49 (0)30 1234-5" << QByteArray("\"+49 (0)30 1234-5\"");
+    QTest::newRow("a negative number stays") << "-5" << QByteArray("\"-5\"");
+    QTest::newRow("an apostrophe before a formula") << "'=x" << QByteArray("\"''=x\"");
+    QTest::newRow("an apostrophe before text stays") << "'tis" << QByteArray("\"'tis\"");
+}
+
+void TestCsv::formulasAreWrittenAsText()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, cell);
+    Contact c;
+    c[Field::name] = QStringLiteral("Ann");
+    c[Field::addlInfo] = value;
+    c[Field::homeNo] = value;
+    const QByteArray bytes = interop::writeCsv({c});
+    QVERIFY2(bytes.contains("\"\"," + cell + ","), bytes.constData()); // the home phone after empty cells
+    const interop::CsvTable table = interop::readCsvTable(bytes);
+    const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));
+    QCOMPARE(read.contacts.at(0).text(Field::homeNo), value);
+    QCOMPARE(read.contacts.at(0).text(Field::addlInfo), value);
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
