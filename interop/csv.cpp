@@ -435,8 +435,8 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
         for (qsizetype c = 0; c < row.size(); ++c) {
             const bool mapped = size_t(c) < mapping.columns.size() && mapping.columns[size_t(c)].role != Role::ignore;
             const QString name = mapping.header.value(c, QStringLiteral("column %1").arg(c + 1));
-            if (!mapped && !row[c].isEmpty() && !unread.contains(name))
-                unread << name;
+            if (!mapped && !row[c].isEmpty() && !unread.contains(shown(name)))
+                unread << shown(name);
         }
         gathered.add(cardOf(row, mapping, int(r) + 2));
     }
