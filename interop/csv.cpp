@@ -3,6 +3,7 @@
 #include "interop/book_io.h"
 #include "interop/text_decoding.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace interop {
 namespace {
@@ -80,9 +82,30 @@ struct Rows {
     QStringList current;
 };
 
+// Whether a spreadsheet would run the cell as a formula (=, @, a tab or CR
+// first, or + and - before what is no phone number), so it goes out after
+// an apostrophe, which shows it as text. A cell that begins with an
+// apostrophe before such a cell gets one more, so the reader, which takes
+// the apostrophe away again, gives back every cell as it was.
+bool runsAsFormula(std::string_view cell)
+{
+    if (cell.empty())
+        return false;
+    switch (cell.front()) {
+    case '=': case '@': case '\t': case '\r': return true;
+    case '\'': return runsAsFormula(cell.substr(1));
+    case '+': case '-':
+        return cell.find_first_not_of("0123456789 +-()./") != cell.npos || cell.find_first_of("0123456789") == cell.npos;
+    default: return false;
+    }
+}
+
 void onField(void *data, size_t size, void *rows)
 {
-    static_cast<Rows *>(rows)->current << QString::fromUtf8(static_cast<const char *>(data), qsizetype(size));
+    std::string_view cell(static_cast<const char *>(data), size);
+    if (cell.size() > 1 && cell.front() == '\'' && runsAsFormula(cell.substr(1)))
+        cell.remove_prefix(1); // written so by the writer below
+    static_cast<Rows *>(rows)->current << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
 void onRow(int, void *data)
@@ -101,7 +124,7 @@ struct Known {
     const char *label;
 };
 
-// Headers that Outlook, Google, Thunderbird and we ourselves write.
+// Headers that Outlook, Google, Thunderbird and we ourselves write (UTF-8).
 const Known kKnown[] = {
     {"Name", Role::name, "", ""}, {"Display Name", Role::name, "", ""}, {"Full Name", Role::name, "", ""},
     {"First Name", Role::givenName, "", ""}, {"Given Name", Role::givenName, "", ""},
@@ -110,7 +133,8 @@ const Known kKnown[] = {
     {"Title", Role::namePrefix, "", ""}, {"Name Prefix", Role::namePrefix, "", ""},
     {"Suffix", Role::nameSuffix, "", ""}, {"Name Suffix", Role::nameSuffix, "", ""},
     {"Address 1", Role::street, "", ""}, {"Address 2", Role::extended, "", ""}, {"City", Role::city, "", ""},
-    {"State", Role::state, "", ""}, {"Zip", Role::zip, "", ""}, {"Country Code", Role::countryCode, "", ""},
+    {"State", Role::state, "", ""}, {"Zip", Role::zip, "", ""}, {"Postcode", Role::zip, "", ""},
+    {"Postal Code", Role::zip, "", ""}, {"Phone", Role::phone, "", ""}, {"Country Code", Role::countryCode, "", ""},
     {"Country", Role::country, "", ""},
     {"Home Address", Role::street, "home", ""}, {"Home Address 2", Role::extended, "home", ""},
     {"Home ZipCode", Role::zip, "home", ""}, {"Home Country", Role::country, "home", ""},
@@ -128,7 +152,29 @@ const Known kKnown[] = {
     {"Web Site", Role::url, "", ""}, {"Web Page", Role::url, "", ""}, {"Web Page 1", Role::url, "", ""},
     {"Web Page 2", Role::url, "", ""}, {"Personal Web Page", Role::url, "", ""},
     {"Notes", Role::note, "", ""}, {"Note", Role::note, "", ""}, {"Additional Info", Role::note, "", ""},
-    {"Updated", Role::updated, "", ""},
+    {"Updated", Role::updated, "", ""}, {"Last Updated", Role::updated, "", ""}, {"Modified", Role::updated, "", ""},
+    {"Last Modified", Role::updated, "", ""},
+    {"Address Line 1", Role::street, "", ""}, {"Address Line 2", Role::extended, "", ""},
+    {"Address Line 3", Role::extended, "", ""},
+    // Outlook in German
+    {"Anrede", Role::namePrefix, "", ""}, {"Vorname", Role::givenName, "", ""},
+    {"Weitere Vornamen", Role::middleName, "", ""}, {"Nachname", Role::familyName, "", ""},
+    {"Straße geschäftlich", Role::street, "work", ""}, {"Straße geschäftlich 2", Role::extended, "work", ""},
+    {"Straße geschäftlich 3", Role::extended, "work", ""}, {"Ort geschäftlich", Role::city, "work", ""},
+    {"Region geschäftlich", Role::state, "work", ""}, {"Postleitzahl geschäftlich", Role::zip, "work", ""},
+    {"Land/Region geschäftlich", Role::country, "work", ""}, {"Postfach geschäftlich", Role::poBox, "work", ""},
+    {"Straße privat", Role::street, "home", ""}, {"Straße privat 2", Role::extended, "home", ""},
+    {"Straße privat 3", Role::extended, "home", ""}, {"Ort privat", Role::city, "home", ""},
+    {"Bundesland/Kanton privat", Role::state, "home", ""}, {"Postleitzahl privat", Role::zip, "home", ""},
+    {"Land/Region privat", Role::country, "home", ""}, {"Postfach privat", Role::poBox, "home", ""},
+    {"Telefon geschäftlich", Role::phone, "", "work"}, {"Telefon geschäftlich 2", Role::phone, "", "work"},
+    {"Telefon Firma", Role::phone, "", "work"}, {"Telefon privat", Role::phone, "", "home"},
+    {"Telefon privat 2", Role::phone, "", "home"}, {"Mobiltelefon", Role::phone, "", "cell"},
+    {"Mobiltelefon 2", Role::phone, "", "cell"}, {"Haupttelefon", Role::phone, "", ""},
+    {"Autotelefon", Role::phone, "", "car"}, {"Fax geschäftlich", Role::phone, "", "fax"},
+    {"Fax privat", Role::phone, "", "fax"}, {"Weiteres Fax", Role::phone, "", "fax"},
+    {"E-Mail-Adresse", Role::email, "", ""}, {"E-Mail 2: Adresse", Role::email, "", ""},
+    {"E-Mail 3: Adresse", Role::email, "", ""}, {"Webseite", Role::url, "", ""}, {"Notizen", Role::note, "", ""},
 };
 
 // Extras: kept under their header.
@@ -136,7 +182,11 @@ const char *const kExtras[] = {
     "Company", "Department", "Job Title", "Organization", "Organization Name", "Organization Title",
     "Organization Department", "Birthday", "Anniversary", "Nickname", "Screen Name", "Birth Year",
     "Birth Month", "Birth Day", "Custom 1", "Custom 2", "Custom 3", "Custom 4", "Spouse", "Children",
-    "Profession", "Office Location", "Gender", "Initials"};
+    "Profession", "Office Location", "Gender", "Initials",
+    "Firma", "Abteilung", "Position", "Geburtstag", "Jahrestag", "Spitzname", "Partner", "Kinder", "Beruf"};
+
+// The extras that name a company: a row without a person's name is named by it.
+const char *const kCompanies[] = {"Company", "Organization", "Organization Name", "Firma"};
 
 // Outlook's address columns: "Business Street 2", "Home Postal Code".
 std::optional<ColumnRole> outlookAddress(const QString &header)
@@ -201,17 +251,17 @@ ColumnRole roleOf(const QString &raw)
 {
     const QString header = raw.simplified();
     for (const Known &k : kKnown)
-        if (header.compare(QLatin1String(k.header), Qt::CaseInsensitive) == 0)
+        if (header.compare(QString::fromUtf8(k.header), Qt::CaseInsensitive) == 0)
             return {k.role, QLatin1String(k.group), QLatin1String(k.label)};
     for (const char *extra : kExtras)
-        if (header.compare(QLatin1String(extra), Qt::CaseInsensitive) == 0)
+        if (header.compare(QString::fromUtf8(extra), Qt::CaseInsensitive) == 0)
             return {Role::extra, {}, header};
     if (auto outlook = outlookAddress(header))
         return *outlook;
     if (auto google = googleColumn(header))
         return *google;
     // Other phones: "Business Fax", "Car Phone", "Pager Number".
-    for (const char *word : {"phone", "fax", "pager"})
+    for (const char *word : {"phone", "fax", "pager", "telefon"})
         if (header.contains(QLatin1String(word), Qt::CaseInsensitive))
             return {Role::phone, {}, phoneKind(header).isEmpty() ? header.toLower() : phoneKind(header)};
     return {};
@@ -242,6 +292,16 @@ void append(QString &to, const QString &value, const QString &separator)
         to += (to.isEmpty() ? QString() : separator) + value;
 }
 
+// A date as the address books write it, as yyyy-MM-dd; empty when it is none.
+QString dateOf(const QString &text)
+{
+    const QString day = text.trimmed().section(QRegularExpression(QStringLiteral("[ T]")), 0, 0);
+    for (const char *format : {"yyyy-MM-dd", "d.M.yyyy", "M/d/yyyy", "yyyy/M/d", "yyyyMMdd"})
+        if (const QDate date = QDate::fromString(day, QLatin1String(format)); date.isValid())
+            return date.toString(Qt::ISODate);
+    return {};
+}
+
 Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
 {
     Card card;
@@ -265,7 +325,10 @@ Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
         if (cell.isEmpty())
             continue;
         bool preferred = false;
-        for (const QString &value : values(cell, col)) {
+        const QStringList given = values(cell, col);
+        for (const QString &value : given) {
+            // Google marks a group preferred: its first value.
+            const bool later = &value != &given.front();
             switch (col.role) {
             case Role::name: append(card.name, value, QStringLiteral(" ")); break;
             case Role::namePrefix:
@@ -290,18 +353,22 @@ Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
                 // A kind with no column of its own ("car phone") keeps its words.
                 const QString kind = phoneKind(kindOf(col, &preferred));
                 const Phone phone{value, kind.isEmpty() ? col.label : kind};
-                card.phones.insert(preferred ? card.phones.begin() : card.phones.end(), phone);
+                card.phones.insert(preferred && !later ? card.phones.begin() : card.phones.end(), phone);
                 break;
             }
             case Role::email:
             case Role::url: {
                 QStringList &list = col.role == Role::email ? card.emails : card.urls;
                 kindOf(col, &preferred);
-                list.insert(preferred ? 0 : list.size(), value);
+                list.insert(preferred && !later ? 0 : list.size(), value);
                 break;
             }
             case Role::note: append(card.note, value, QStringLiteral("\n")); break;
-            case Role::updated: card.updated = value; break;
+            case Role::updated:
+                card.updated = dateOf(value);
+                if (card.updated.isEmpty())
+                    card.leftOut << QStringLiteral("the date \"%1\", not one that could be read,").arg(shown(value));
+                break;
             case Role::extra: card.extras.emplace_back(col.label.isEmpty() ? mapping.header.value(qsizetype(c)) : col.label, value); break;
             case Role::ignore:
             case Role::kindOf: break;
@@ -310,6 +377,10 @@ Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
     }
     if (card.name.isEmpty())
         card.name = QStringList(std::begin(nameParts), std::end(nameParts)).join(QLatin1Char(' ')).simplified();
+    for (const auto &[label, value] : card.extras)
+        for (const char *company : kCompanies)
+            if (card.name.isEmpty() && label.compare(QLatin1String(company), Qt::CaseInsensitive) == 0)
+                card.name = value;
     for (const QString &group : addressOrder)
         card.addresses.push_back(addresses[group]);
     return card;
@@ -364,8 +435,8 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
         for (qsizetype c = 0; c < row.size(); ++c) {
             const bool mapped = size_t(c) < mapping.columns.size() && mapping.columns[size_t(c)].role != Role::ignore;
             const QString name = mapping.header.value(c, QStringLiteral("column %1").arg(c + 1));
-            if (!mapped && !row[c].isEmpty() && !unread.contains(name))
-                unread << name;
+            if (!mapped && !row[c].isEmpty() && !unread.contains(shown(name)))
+                unread << shown(name);
         }
         gathered.add(cardOf(row, mapping, int(r) + 2));
     }
@@ -393,6 +464,8 @@ void appendCsvRow(QByteArray &out, const StoredFields &fields, char separator)
     for (size_t f = 0; f < fields.size(); ++f) {
         const std::string_view value = fields[f];
         out += '"';
+        if (runsAsFormula(value))
+            out += '\'';
         for (size_t from = 0;;) {
             const size_t quote = value.find('"', from);
             out.append(value.data() + from, qsizetype((quote == value.npos ? value.size() : quote + 1) - from));

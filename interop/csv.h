@@ -56,7 +56,9 @@ CsvMapping guessMapping(const QStringList &header);
 // separate values. Columns that are not read are named in the notes.
 Imported applyMapping(const CsvTable &table, const CsvMapping &mapping);
 
-// The contacts as CSV with a header row, UTF-8 with a byte order mark.
+// The contacts as CSV with a header row, UTF-8 with a byte order mark. A
+// cell a spreadsheet would run as a formula is written after an apostrophe,
+// which the reader takes away again.
 QByteArray writeCsv(const std::vector<store::Contact> &contacts, char separator = ',');
 // The byte order mark and the header row of such a file, and one row more.
 QByteArray csvHeader(char separator);

@@ -78,13 +78,13 @@ bool unicodeAsUtf8(QByteArray &bytes)
 
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes, QByteArray &converted)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith(kUtf8ByteOrderMark))
         return bytes.sliced(3);
-    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
-    if (!le && !be)
+    if (!unicodeForm(bytes))
         return bytes;
-    QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-    converted = QString(utf16(bytes.sliced(2))).toUtf8();
+    converted = bytes.toByteArray();
+    if (!unicodeAsUtf8(converted))
+        converted = bytes.toByteArray(); // not what it seemed: as it is
     return converted;
 }
 

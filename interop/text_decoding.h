@@ -21,8 +21,9 @@ inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 // False when the bytes are not the Unicode text they seem.
 bool unicodeAsUtf8(QByteArray &bytes);
 
-// The bytes without a UTF-8 byte order mark; bytes that begin with a UTF-16
-// one are made UTF-8 in `converted`, which the result then views.
+// The bytes without a UTF-8 byte order mark; UTF-16 and UTF-32 text (as
+// unicodeAsUtf8 tells it) is made UTF-8 in `converted`, which the result
+// then views.
 QByteArrayView withoutByteOrderMark(QByteArrayView bytes, QByteArray &converted);
 
 } // namespace interop

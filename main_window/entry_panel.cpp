@@ -16,17 +16,21 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 using store::Field;
 
 namespace {
 
 constexpr int kNameLimit = 50;
 constexpr int kAddlInfoLimit = 250;
+constexpr char kTypingLimit[] = "typingLimit"; // a line box's limit for typing
 
 QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, int l, int t, int w, int h)
 {
     auto *box = ui::placed(ui::named(new QLineEdit(parent), name), l, t, w, h);
     box->setMaxLength(maxLength);
+    box->setProperty(kTypingLimit, maxLength);
     box->setDragEnabled(true);
     return box;
 }
@@ -130,6 +134,7 @@ void EntryPanel::setNameChoices(QAbstractItemModel *names) { Cmb_Patie_Name->set
 
 void EntryPanel::load(const store::Contact &contact)
 {
+    loaded_ = contact;
     for (const Binding &b : bindings_) {
         const std::optional<QString> &value = contact[b.field];
         if (!value)
@@ -137,6 +142,9 @@ void EntryPanel::load(const store::Contact &contact)
         if (b.box == Cmb_Patie_Name) {
             setNameText(*value);
         } else if (auto *line = qobject_cast<QLineEdit *>(b.box)) {
+            // A stored value longer than typing allows is shown whole, as
+            // far as a line box holds text (32767 characters).
+            line->setMaxLength(std::max(int(std::min<qsizetype>(value->size(), 32767)), line->property(kTypingLimit).toInt()));
             line->setText(*value);
         } else if (b.box == addlinfo) {
             addlinfo->setPlainText(*value);
@@ -144,7 +152,6 @@ void EntryPanel::load(const store::Contact &contact)
             setDate(date);
         }
     }
-    loaded_ = contact;
     shownAtLoad_ = shown();
 }
 
@@ -184,8 +191,10 @@ void EntryPanel::clear()
 {
     setNameText(tr(kAddNew));
     for (const Binding &b : bindings_) {
-        if (auto *line = qobject_cast<QLineEdit *>(b.box))
+        if (auto *line = qobject_cast<QLineEdit *>(b.box)) {
             line->clear();
+            line->setMaxLength(line->property(kTypingLimit).toInt());
+        }
     }
     addlinfo->clear();
     loaded_.reset();
@@ -244,10 +253,12 @@ void EntryPanel::applyLengthRule()
 
 void EntryPanel::limitAddlinfo()
 {
+    // Typing is held to the limit; a longer stored note is shown whole.
+    const qsizetype limit = std::max<qsizetype>(kAddlInfoLimit, loaded_ ? loaded_->text(Field::addlInfo).size() : 0);
     const QString text = addlinfo->toPlainText();
-    if (text.size() <= kAddlInfoLimit)
+    if (text.size() <= limit)
         return;
     const QSignalBlocker quiet(addlinfo);
-    addlinfo->setPlainText(text.left(kAddlInfoLimit));
+    addlinfo->setPlainText(text.left(limit));
     addlinfo->moveCursor(QTextCursor::End);
 }

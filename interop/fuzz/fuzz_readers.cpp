@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as a vCard file and as a CSV file.
 
+#include "interop/book_io.h"
 #include "interop/csv.h"
 #include "interop/vcard.h"
 
@@ -10,7 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
     interop::readVCards(bytes);
-    const interop::CsvTable table = interop::readCsvTable(bytes);
-    interop::applyMapping(table, interop::guessMapping(table.header));
+    try {
+        const interop::CsvTable table = interop::readCsvTable(bytes);
+        interop::applyMapping(table, interop::guessMapping(table.header));
+    } catch (const interop::FileError &) { // a quote never closed: refused, as it should be
+    }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 std::vector<store::Contact> randomContacts(int count, unsigned seed)
 {
-    static const QString pool = QStringLiteral("abcXYZ019 ,;:\"'\\\n=^.-éßÆ€中ж") + QString::fromUtf8("😀");
+    static const QString pool = QStringLiteral("abcXYZ019 ,;:\"'\\\n=^.-+@éßÆ€中ж") + QString::fromUtf8("😀");
     std::mt19937 random(seed);
     auto text = [&](int limit) {
         QString t;

@@ -36,6 +36,8 @@ private slots:
     void changedMappingIsApplied();
     void roundTrip_data();
     void roundTrip();
+    void formulasAreWrittenAsText_data();
+    void formulasAreWrittenAsText();
 };
 
 void TestCsv::readsCases_data()
@@ -69,6 +71,36 @@ void TestCsv::readsCases_data()
                    {Field::url, "http://ian.example"},
                    {Field::addlInfo, "plain note\nPhone (fax): 555 3\nE-mail: ian2@example.org"}})
         << QStringList();
+    QTest::newRow("Google 2023: the first of several values is the preferred one") << "google_2023.csv" << ',' << "UTF-8" << 0
+        << fields({{Field::name, "Lena Novak"}, {Field::email, "lena@home.example"}, {Field::mobile, "+420 601 1"},
+                   {Field::workNo, "+420 2 3"}, {Field::ad1, "Na Poříčí 3"}, {Field::city, "Praha"}, {Field::zip, "11000"},
+                   {Field::countryCode, "Czechia"},
+                   {Field::addlInfo, "Phone (cell): +420 601 2\nE-mail: lena@other.example"}})
+        << QStringList{"Columns not imported: Labels, Address 1 - Formatted"};
+    QTest::newRow("Google 2023: a company without a person's name") << "google_2023.csv" << ',' << "UTF-8" << 1
+        << fields({{Field::name, "Acme s.r.o."}, {Field::email, "office@acme.example"}, {Field::workNo, "+420 2 9"}})
+        << QStringList{"Columns not imported: Labels, Address 1 - Formatted"};
+    QTest::newRow("Outlook in German") << "outlook_de.csv" << ',' << "UTF-8" << 0
+        << fields({{Field::name, "Jörg Weiß"}, {Field::ad1, "Am Markt 1"}, {Field::city, "Köln"}, {Field::zip, "50667"},
+                   {Field::countryCode, "Deutschland"}, {Field::workNo, "0221 1"}, {Field::homeNo, "0228 2"},
+                   {Field::mobile, "0170 3"}, {Field::email, "joerg@example.de"}, {Field::url, "https://weiss.example"},
+                   {Field::addlInfo, "Kunde seit 2001\nAddress (home): Hinterhaus, Lindenweg 4, Bonn, NRW, 53111, Deutschland\n"
+                                     "Phone (fax): 0221 9\nFirma: Weiß & Söhne\nGeburtstag: 1.2.1970"}})
+        << QStringList();
+    QTest::newRow("Thunderbird, every column") << "thunderbird.csv" << ',' << "UTF-8" << 0
+        << fields({{Field::name, "Mia Holm"}, {Field::email, "mia@example.dk"}, {Field::workNo, "33 1"}, {Field::homeNo, "33 2"},
+                   {Field::mobile, "40 3"}, {Field::ad1, "Strandvej 2"}, {Field::city, "Aarhus"}, {Field::zip, "8000"},
+                   {Field::countryCode, "Denmark"}})
+        << QStringList();
+    const QStringList dateNote{"Row 4: the date \"sometime\", not one that could be read, was left out"};
+    QTest::newRow("address lines, a date and time") << "address_lines.csv" << ',' << "UTF-8" << 0
+        << fields({{Field::name, "Sam Lee"}, {Field::ad1, "Flat 4"}, {Field::ad2, "22 King St"}, {Field::city, "York"},
+                   {Field::zip, "YO1 7HH"}, {Field::homeNo, "01904 1"}, {Field::updated, "2023-11-02"}})
+        << dateNote;
+    QTest::newRow("a German date") << "address_lines.csv" << ',' << "UTF-8" << 1
+        << fields({{Field::name, "Ola Lind"}, {Field::updated, "2022-12-31"}}) << dateNote;
+    QTest::newRow("a date that is none: the day of the import") << "address_lines.csv" << ',' << "UTF-8" << 2
+        << fields({{Field::name, "Per Ek"}, {Field::updated, QDate::currentDate().toString(Qt::ISODate)}}) << dateNote;
     QTest::newRow("Windows-1252, semicolons") << "excel_1252.csv" << ';' << "WINDOWS-1252" << 1
         << fields({{Field::name, "Renée Français"}, {Field::ad1, "Rue de l'Église 3"}, {Field::city, "Besançon"},
                    {Field::zip, "25000"}, {Field::countryCode, "FR"}, {Field::homeNo, "0381 456"},
@@ -132,6 +164,36 @@ void TestCsv::roundTrip()
     for (size_t i = 0; i < contacts.size(); ++i)
         for (int f = 0; f < store::kFieldCount; ++f)
             QCOMPARE(read.contacts[i].text(Field(f)), contacts[i].text(Field(f)));
+}
+
+void TestCsv::formulasAreWrittenAsText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("cell"); // as written
+    QTest::newRow("a command") << "=cmd|' /C calc'!A0" << QByteArray("\"'=cmd|' /C calc'!A0\"");
+    QTest::newRow("a function") << "@SUM(1+1)*cmd|' /C calc'!A0" << QByteArray("\"'@SUM(1+1)*cmd|' /C calc'!A0\"");
+    QTest::newRow("plus before a formula") << "+1+cmd|x!A0" << QByteArray("\"'+1+cmd|x!A0\"");
+    QTest::newRow("minus before a formula") << "-2+3+cmd|x!A0" << QByteArray("\"'-2+3+cmd|x!A0\"");
+    QTest::newRow("a phone number stays") << "+49 (0)30 1234-5" << QByteArray("\"+49 (0)30 1234-5\"");
+    QTest::newRow("a negative number stays") << "-5" << QByteArray("\"-5\"");
+    QTest::newRow("an apostrophe before a formula") << "'=x" << QByteArray("\"''=x\"");
+    QTest::newRow("an apostrophe before text stays") << "'tis" << QByteArray("\"'tis\"");
+}
+
+void TestCsv::formulasAreWrittenAsText()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, cell);
+    Contact c;
+    c[Field::name] = QStringLiteral("Ann");
+    c[Field::addlInfo] = value;
+    c[Field::homeNo] = value;
+    const QByteArray bytes = interop::writeCsv({c});
+    QVERIFY2(bytes.contains("\"\"," + cell + ","), bytes.constData()); // the home phone after empty cells
+    const interop::CsvTable table = interop::readCsvTable(bytes);
+    const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));
+    QCOMPARE(read.contacts.at(0).text(Field::homeNo), value);
+    QCOMPARE(read.contacts.at(0).text(Field::addlInfo), value);
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

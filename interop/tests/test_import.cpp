@@ -52,6 +52,7 @@ private slots:
     void namesakesOfOneFileAreAllImportedOnce();
     void updateChangesOnlyWhatTheFileGives();
     void anImportMeetsTheRowsOfAnotherOneJustDone();
+    void theReportNamesLongValuesShortly();
     void damagedCardInTheMiddle();
     void cancelHalfWayLeavesTheBookAsItWas();
     void exportThenImportGivesBackEveryContact_data();
@@ -203,6 +204,23 @@ void TestImport::anImportMeetsTheRowsOfAnotherOneJustDone()
     QCOMPARE(second.added, size_t(0));
     QCOMPARE(second.skipped, size_t(2));
     QCOMPARE(first.file.count(), 2);
+}
+
+void TestImport::theReportNamesLongValuesShortly()
+{
+    const QByteArray huge(5'000'000, 'x');
+    const QByteArray files[] = {
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n" + huge + "\r\nEND:VCARD\r\n",
+        "Name," + huge + "\nAnn,1\n",
+        "Name,Modified\nAnn," + huge + "\n",
+    };
+    for (const QByteArray &file : files) {
+        const interop::Imported read = readAny(file);
+        QCOMPARE(read.contacts.size(), size_t(1));
+        QCOMPARE(read.notes.size(), 1);
+        QVERIFY2(read.notes[0].size() < 200, qPrintable(read.notes[0].left(200)));
+        QVERIFY(read.notes[0].contains("(5000000 characters)"));
+    }
 }
 
 void TestImport::damagedCardInTheMiddle()

@@ -90,6 +90,32 @@ private slots:
         QCOMPARE(f.book.count(), 1);
         QCOMPARE(hexOf(f.book.path(), column), stored.toUtf8().toHex().toUpper());
     }
+
+    // Values longer than a box lets a person type, as an import stores them.
+    void longerValuesAreShownWholeAndTypingStaysLimited()
+    {
+        WindowFixture f;
+        const QString note(300, 'n');
+        f.book.add({{"fvq_zd_name", "EVA"}, {"fvq_zd_work_no", "+46 8 555 012 34"}, {"fvq_zd_country_code", "Deutschland"},
+                    {"fvq_zd_addl_info", note}});
+        QVERIFY(f.open());
+        f.LV_Appoint->setCurrentIndex(f.LV_Appoint->model()->index(0, 0));
+        f.mnuEdit->trigger();
+        QCOMPARE(f.workph->text(), "+46 8 555 012 34");
+        QCOMPARE(f.country->text(), "Deutschland");
+        QCOMPARE(f.addlinfo->toPlainText(), note);
+        QTest::keyClick(f.addlinfo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(f.addlinfo, "xy"); // no longer than it was
+        QCOMPARE(f.addlinfo->toPlainText(), note);
+        f.City->setText(QStringLiteral("Oslo"));
+        QTest::mouseClick(f.Cmd_Psave, Qt::LeftButton);
+        QCOMPARE(hexOf(f.book.path(), "fvq_zd_work_no"), QByteArray("+46 8 555 012 34").toHex().toUpper());
+        QCOMPARE(hexOf(f.book.path(), "fvq_zd_country_code"), QByteArray("Deutschland").toHex().toUpper());
+        QCOMPARE(hexOf(f.book.path(), "fvq_zd_addl_info"), note.toUtf8().toHex().toUpper());
+        // The panel is empty again: typing is held to the limits.
+        QTest::keyClicks(f.workph, "+46 8 555 012 34");
+        QCOMPARE(f.workph->text(), "+46 8 555 012 3");
+    }
 };
 
 QTEST_MAIN(TestOddValues)
