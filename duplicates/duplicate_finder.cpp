@@ -37,7 +37,7 @@ constexpr size_t kNearFrom = 10, kNearUpTo = 64;
 struct Row {
     int64_t id = 0;
     uint64_t name = 0; // hash of the name's key
-    // Hashes of the folded address, city, postcode and e-mail; 0 for empty.
+    // Hashes of the address, city, postcode and e-mail (see plainHash); 0 for empty.
     uint64_t address = 0, city = 0, zip = 0, email = 0;
     std::array<PhoneNumber, 3> phones;
     uint8_t phoneCount = 0;
@@ -375,8 +375,10 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
     keyed.reserve(rows.size());
 
     // The same name: sure when nothing disagrees, or one is a sync's twin.
+    // Rows without a name (or with a title alone) have none to share.
     for (uint32_t r = 0; r < rows.size(); ++r)
-        keyed.emplace_back(rows[r].name, r);
+        if (rows[r].name)
+            keyed.emplace_back(rows[r].name, r);
     eachRun(keyed, [&](const uint32_t *begin, const uint32_t *end) {
         for (const uint32_t *j = begin + 1; j != end; ++j) {
             bool linked = false;

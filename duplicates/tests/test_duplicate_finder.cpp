@@ -75,6 +75,7 @@ private slots:
         QTest::newRow("other country code") << person("Lea", "+1 555 010 1234") << person("Max", "+44 555 010 1234")
                                             << 0u << false;
         QTest::newRow("too short a number") << person("Ned", "12345") << person("Ola", "12-345") << 0u << false;
+        QTest::newRow("no names") << person({}, "555 010 1234") << person("Dr.", "555 010 4321") << 0u << false;
         QTest::newRow("far apart names") << person("Christopher Wellington", {}) << person("Christina Wellington", {})
                                          << 0u << false;
     }

@@ -111,6 +111,8 @@ private slots:
 
         book.contacts->replaceRows({into}, group);
         QCOMPARE(book.file.dump(), before);
+        for (const Contact &c : group) // each under its own row id
+            QCOMPARE(book.contacts->find(c.id), c);
     }
 
     void aRowChangedMeanwhileStopsTheWholeMerge()
