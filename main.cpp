@@ -1,11 +1,23 @@
+#include "access/access_file.h"
 #include "command_line/command_line.h"
 #include "main_window/frm_appointment.h"
 #include "ui/translations.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // An Access file read for the window or a command, in a process of its
+    // own; it needs no application and none of its options.
+    if (argc > 1 && !std::strcmp(argv[1], jet::kReadCommand)) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QFile::decodeName(argv[i]);
+        return jet::runReadAccessChild(arguments);
+    }
     // A command shows no window, so it needs no display either.
     const bool command = command_line::isCommand(argc, argv);
     if (command && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -10,14 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <mdbtools.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +32,7 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 [[noreturn]] void fail(const QString &text) { throw FileError(text.toStdString()); }
 
-// What the child process sends back: strings, each its length then its
+// What the reading process sends back: strings, each its length then its
 // bytes, written as they come; the last one is "ok" or the reason it failed.
 using Strings = std::vector<std::string>;
 
@@ -99,7 +96,7 @@ struct TableFree {
 };
 using Table = std::unique_ptr<MdbTableDef, TableFree>;
 
-// Runs in the child: the file opened with its catalogue read.
+// Runs in the reading process: the file opened with its catalogue read.
 Mdb openCatalogue(const std::string &path)
 {
     Mdb mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
@@ -165,67 +162,42 @@ void dumpTable(const std::string &path, const std::string &name, Sink &out)
 // A read that sends nothing for this long is taken to be stuck.
 constexpr int kQuietLimitMs = 60000;
 
-// Runs `work` on the file in a child process and gives what it sent. A
-// child that crashes, hangs or fails becomes a FileError that names the file.
-template <class Work>
-Strings inChild(const QString &path, Work work)
+QString &readerProgram()
 {
-    const std::string file = QFile::encodeName(path).toStdString();
-    int pipes[2];
-    if (::pipe2(pipes, O_CLOEXEC) != 0)
-        fail(QCoreApplication::translate("access", "%1 could not be read: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipes[0]);
-        ::close(pipes[1]);
-        fail(QCoreApplication::translate("access", "%1 could not be read: %2").arg(shown(path), QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    if (child == 0) {
-        ::close(pipes[0]);
-        // libmdb tells of odd pages on the standard error; the reason goes back instead.
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        Sink out(pipes[1]);
-        try {
-            work(file, out);
-            out.put("ok");
-        } catch (const std::exception &e) {
-            out.put(e.what());
-        }
-        ::_exit(out.flush() ? 0 : 1);
-    }
-    ::close(pipes[1]);
-    std::string received;
+    static QString program;
+    return program;
+}
+
+// Runs the program with kReadCommand and `arguments` and gives what it
+// sent. A reader that crashes, hangs or fails becomes a FileError that
+// names the file.
+Strings inChild(const QString &path, const QStringList &arguments)
+{
+    QProcess child;
+    const QString program = readerProgram().isEmpty() ? QCoreApplication::applicationFilePath() : readerProgram();
+    child.setProgram(program);
+    child.setArguments(QStringList{QLatin1String(kReadCommand), path} + arguments);
+    // libmdb tells of odd pages on the standard error; the reason comes back instead.
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForStarted(-1))
+        fail(QCoreApplication::translate("access", "%1 could not be read: %2").arg(shown(path), child.errorString()));
+    QByteArray received;
     bool stuck = false;
-    char buffer[65536];
-    for (;;) {
-        pollfd p{pipes[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, kQuietLimitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0) {
-            stuck = true;
-            ::kill(child, SIGKILL);
-            break;
-        }
-        const ssize_t n = ::read(pipes[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        received.append(buffer, size_t(n));
+    while (child.waitForReadyRead(kQuietLimitMs))
+        received += child.readAllStandardOutput();
+    if (child.state() != QProcess::NotRunning) {
+        stuck = true;
+        child.kill();
     }
-    ::close(pipes[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    child.waitForFinished(-1);
+    received += child.readAllStandardOutput();
     if (stuck)
         fail(QCoreApplication::translate("access", "%1 could not be read: reading it stopped making progress; the file may be damaged.").arg(shown(path)));
-    if (WIFSIGNALED(status))
-        fail(QCoreApplication::translate("access", "%1 is damaged: reading it failed (signal %2).").arg(shown(path)).arg(WTERMSIG(status)));
-    Strings strings = unpack(received);
-    if (strings.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child.exitStatus() == QProcess::CrashExit)
+        fail(QCoreApplication::translate("access", "%1 is damaged: reading it failed (signal %2).").arg(shown(path)).arg(child.exitCode()));
+    Strings strings = unpack(received.toStdString());
+    if (strings.empty() || child.exitCode() != 0)
         fail(QCoreApplication::translate("access", "%1 could not be read.").arg(shown(path)));
     if (strings.back() != "ok")
         fail(QCoreApplication::translate("access", "%1 could not be read: %2.").arg(shown(path), QString::fromStdString(strings.back())));
@@ -286,6 +258,26 @@ std::optional<interop::ColumnRole> ownColumn(const QString &header)
 
 } // namespace
 
+int runReadAccessChild(const QStringList &arguments)
+{
+    if (arguments.size() != 1 && arguments.size() != 2)
+        return 2;
+    const std::string file = QFile::encodeName(arguments[0]).toStdString();
+    Sink out(STDOUT_FILENO);
+    try {
+        if (arguments.size() == 1)
+            listTables(file, out);
+        else
+            dumpTable(file, arguments[1].toStdString(), out);
+        out.put("ok");
+    } catch (const std::exception &e) {
+        out.put(e.what());
+    }
+    return out.flush() ? 0 : 1;
+}
+
+void setReaderProgram(const QString &program) { readerProgram() = program; }
+
 bool isAccessFile(const QString &path)
 {
     QFile file(path);
@@ -298,7 +290,7 @@ QStringList userTables(const QString &path)
 {
     checkFile(path);
     QStringList names;
-    for (const std::string &name : inChild(path, listTables))
+    for (const std::string &name : inChild(path, {}))
         names << QString::fromStdString(name);
     return names;
 }
@@ -306,9 +298,7 @@ QStringList userTables(const QString &path)
 interop::CsvTable readTable(const QString &path, const QString &table)
 {
     checkFile(path);
-    const std::string name = table.toStdString();
-    const Strings strings =
-        inChild(path, [&name](const std::string &file, Sink &out) { dumpTable(file, name, out); });
+    const Strings strings = inChild(path, {table});
     interop::CsvTable read;
     read.encoding = QStringLiteral("UTF-8");
     const size_t columns = strings.empty() ? 0 : std::stoul(strings.front());

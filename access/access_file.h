@@ -4,8 +4,9 @@
 // so the same mapping, report and bulk save take them in, and the mapping
 // of a table's columns by name.
 //
-// The file is read by libmdb in a child process: a damaged file can make it
-// crash or read for ever, and the program must outlive that.
+// The file is read by libmdb in a process of its own, the program run with
+// kReadCommand: a damaged file can make it crash or read for ever, and the
+// program must outlive that.
 
 #include "interop/book_io.h"
 #include "interop/csv.h"
@@ -15,6 +16,16 @@
 
 // Named after the database engine: `access` is POSIX's access().
 namespace jet {
+
+// The hidden command that reads for the other process: "FILE" writes the
+// names of the user tables, "FILE TABLE" the table's columns and cells, to
+// the standard output. Gives the exit code.
+inline constexpr char kReadCommand[] = "--read-access";
+int runReadAccessChild(const QStringList &arguments);
+
+// The program run with kReadCommand: this one unless set, as tests that are
+// programs of their own set it to the real one.
+void setReaderProgram(const QString &program);
 
 // Whether the file begins as a Jet 3 or Jet 4 database ("Standard Jet DB").
 bool isAccessFile(const QString &path);

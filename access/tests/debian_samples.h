@@ -3,11 +3,18 @@
 // fp-units-db's testodbc.mdb (Jet 3, gzipped by the package) and
 // mrtg-contrib's Monitor.mdb (Jet 4).
 
+#include "access/access_file.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QString>
 
 namespace testing {
+
+// The built program reads Access files for the test, in a process of its
+// own, as the program does for itself (the test's target is set up by
+// zendrel_reads_access).
+inline void readAccessWithTheProgram() { jet::setReaderProgram(QStringLiteral(ZENDREL)); }
 
 inline QString monitorMdb()
 {

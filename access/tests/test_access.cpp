@@ -38,6 +38,7 @@ private:
 private slots:
     void initTestCase()
     {
+        testing::readAccessWithTheProgram();
         testOdbc_ = testing::testOdbcMdb(dir_.path());
         QVERIFY2(!testOdbc_.isEmpty(), "fp-units-db is not installed");
         QVERIFY2(QFile::exists(testing::monitorMdb()), "mrtg-contrib is not installed");
@@ -179,6 +180,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(interop::FileError, jet::convertToBook(path, book));
         QVERIFY(!QFile::exists(book));
         QCOMPARE(bytesOf(path), before);
+    }
+
+    // A reader that dies, as on a page that crashes libmdb or a table too big
+    // for the memory, or sends half an answer, is a file that cannot be read:
+    // the caller lives on, and every file is as it was.
+    void aReaderThatFailsIsAFileError_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("killed") << QByteArray("kill -KILL $$") << "is damaged: reading it failed (signal 9)";
+        QTest::newRow("half an answer") << QByteArray("printf '\\005\\000\\000\\000FP'; exit 1") << "could not be read.";
+        QTest::newRow("no program") << QByteArray() << "could not be read: ";
+    }
+    void aReaderThatFailsIsAFileError()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString reader = dir.filePath("reader");
+        if (!script.isEmpty()) {
+            writeBytes(reader, "#!/bin/sh\n" + script + "\n");
+            QVERIFY(QFile::setPermissions(reader, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString book = testing::testOdbcMdb(dir.path(), "Zendrel.mdb");
+        const QByteArray before = bytesOf(book);
+        jet::setReaderProgram(reader);
+        try {
+            jet::convertInPlace(book);
+            QFAIL("the file was read");
+        } catch (const interop::FileError &e) {
+            QVERIFY2(QString(e.what()).startsWith(QDir::toNativeSeparators(book) + ' ' + reason), e.what());
+        }
+        testing::readAccessWithTheProgram();
+        QCOMPARE(bytesOf(book), before);
+        QCOMPARE(QDir(dir.path()).entryList({"*.mdb*"}, QDir::Files), QStringList{"Zendrel.mdb"});
     }
 
     void readsTheTableNamed()

@@ -109,6 +109,8 @@ class TestBackup : public QObject {
     }
 
 private slots:
+    void initTestCase() { testing::readAccessWithTheProgram(); }
+
     void init()
     {
         boxes.clear();

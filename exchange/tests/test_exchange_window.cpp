@@ -83,6 +83,7 @@ QByteArray card(const QString &name, const QString &city)
 class TestExchangeWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { testing::readAccessWithTheProgram(); }
     void importHonoursTheChoiceAndShowsTheReport_data();
     void importHonoursTheChoiceAndShowsTheReport();
     void csvMappingChangedBeforeImport();

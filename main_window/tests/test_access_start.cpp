@@ -36,6 +36,8 @@ bool putAccessBook(WindowFixture &f)
 class TestAccessStart : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { testing::readAccessWithTheProgram(); }
+
     void acceptedTheAccessFileIsKeptAndItsRowsListed()
     {
         WindowFixture f;
