@@ -10,6 +10,10 @@
 UndoSteps::UndoSteps(store::ContactBook &book, const QString &bookPath, QObject *parent)
     : QObject(parent), book_(book), bookPath_(bookPath)
 {
+    connect(&book_, &store::ContactBook::batchSaved, this,
+            [this](const std::vector<store::Contact> &before, const std::vector<store::Contact> &after) {
+                push({Kind::import, {}, {}, {}, before, after});
+            });
 }
 
 void UndoSteps::push(Step step)
@@ -71,6 +75,8 @@ QString UndoSteps::nextText() const
         return tr("Undo the change of %1").arg(s.now.text(store::Field::name));
     case Kind::addition:
         return tr("Undo the addition of %1").arg(s.now.text(store::Field::name));
+    case Kind::import:
+        return tr("Undo the import of %n contact(s)", nullptr, int(s.batch.size()));
     case Kind::merge:
         return tr("Undo the merge of %1").arg(s.now.text(store::Field::name));
     case Kind::restore:
@@ -95,6 +101,9 @@ void UndoSteps::undo()
             break;
         case Kind::addition:
             book_.remove(step.now);
+            break;
+        case Kind::import:
+            book_.replaceRows(step.batch, step.group);
             break;
         case Kind::merge:
             book_.replaceRows({step.now}, step.group);

@@ -429,6 +429,7 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
     refuseIfDamaged();
     guarded([&] { return index().size(); });
     SavedCounts counts;
+    std::vector<Contact> before, after;
     try {
         const bool done = guarded([&] {
             Transaction transaction(db_); // BEGIN IMMEDIATE: no other writer until the commit
@@ -449,9 +450,19 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
                     ++counts.skipped;
                 } else if (earlier) {
                     ++counts.changed;
+                    // The row as written: the stored one with the changed fields' new values.
+                    const Contact stored = asStored(entry);
+                    Contact now = *earlier;
+                    for (Field f : changed)
+                        now[f] = stored[f];
+                    before.push_back(*earlier);
+                    after.push_back(std::move(now));
                     counts.changes.emplace_back(saved.name, std::move(changed));
                 } else {
                     ++counts.added;
+                    Contact now = asStored(entry);
+                    now.id = saved.id;
+                    after.push_back(std::move(now));
                 }
                 if (carryOn && !carryOn(++count))
                     return false;
@@ -470,6 +481,8 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
         throw;
     }
     emit reset();
+    if (!after.empty())
+        emit batchSaved(before, after);
     return counts;
 }
 

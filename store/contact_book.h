@@ -141,6 +141,9 @@ signals:
     void removed(qint64 id, const QString &name);
     // Anything may have changed: views read everything again.
     void reset();
+    // A saveAll changed these rows (`before`, as they were) and added or
+    // changed these (`after`, as they are now): what takes it back.
+    void batchSaved(const std::vector<store::Contact> &before, const std::vector<store::Contact> &after);
     // The file is damaged: SQLite said so, or the quick check found it.
     void damageFound(const QString &reason);
 

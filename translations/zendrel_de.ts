@@ -343,6 +343,13 @@ Sie werden möglicherweise erneut angeboten.</translation>
         <source>Undo the addition of %1</source>
         <translation>Hinzufügen von %1 rückgängig machen</translation>
     </message>
+    <message numerus="yes">
+        <source>Undo the import of %n contact(s)</source>
+        <translation>
+            <numerusform>Import von %n Kontakt rückgängig machen</numerusform>
+            <numerusform>Import von %n Kontakten rückgängig machen</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Undo the merge of %1</source>
         <translation>Zusammenführen von %1 rückgängig machen</translation>

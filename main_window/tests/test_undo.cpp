@@ -1,8 +1,10 @@
-// Saving without overwriting by accident, and undoing Delete, Save and
-// restore, step by step back.
+// Saving without overwriting by accident, and undoing Delete, Save, import
+// and restore, step by step back.
 #include "main_window/tests/window_fixture.h"
 
 #include "backup/frm_backup.h"
+#include "interop/book_io.h"
+#include "interop/vcard.h"
 #include "store/contact_book.h"
 #include "store/contact_table.h"
 
@@ -149,6 +151,34 @@ private slots:
         const size_t boxes = f.boxes.size();
         pressUndo(); // nothing left: nothing happens
         QCOMPARE(f.boxes.size(), boxes);
+    }
+
+    // One step takes back what an import changed and added, namesakes and
+    // Null fields included, byte for byte.
+    void anImportIsOneUndoStep()
+    {
+        WindowFixture f;
+        f.book.add({{column::name, "ANNA"}, {column::city, "Oslo"}, {column::homeNo, "555"}});
+        f.book.addNamed(QStringLiteral("BEN"));
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const std::vector<store::Contact> before = f.w().book().all();
+        const interop::Imported read = interop::readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n"
+                                                           "EMAIL:anna@mail.example\r\nEND:VCARD\r\n"
+                                                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Carl\r\n"
+                                                           "ADR:;;1 Main St;Lima;;;\r\nEND:VCARD\r\n"
+                                                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Carl\r\n"
+                                                           "TEL;TYPE=CELL:+81-90-1234-5678\r\nEND:VCARD\r\n");
+        const interop::ImportReport done =
+            interop::importContacts(f.w().book(), read, store::ContactBook::OnExisting::change);
+        QCOMPARE(done.changed, size_t(1));
+        QCOMPARE(done.added, size_t(2));
+        QCOMPARE(f.LV_Appoint->model()->rowCount(), 4);
+        QCOMPARE(f.w().findChild<QPushButton *>("cmdUndo")->toolTip(), QString("Undo the import of 3 contact(s) (Ctrl+Z)"));
+        pressUndo();
+        QCOMPARE(f.w().book().all(), before);
+        QCOMPARE(f.LV_Appoint->model()->rowCount(), 2);
+        QVERIFY(!f.w().findChild<QPushButton *>("cmdUndo")->isEnabled());
     }
 
     void ctrlZInABoxUndoesItsTypingFirst()
