@@ -75,6 +75,10 @@ private slots:
                                  "EMAIL;TYPE=INTERNET,WORK,PREF:ann@work.example\r\nEND:VCARD\r\n";
         QTest::newRow("work e-mail, preferred") << mails << int(Field::email) << QStringLiteral("lee@work.example")
                                                 << QByteArray("PREF:ann@work.example") << QByteArray("PREF:lee@work.example");
+        QByteArray bareFeeds = mails;
+        bareFeeds.replace("\r\n", "\n");
+        QTest::newRow("lines ended by a line feed alone") << bareFeeds << int(Field::email) << QStringLiteral("lee@work.example")
+                                                          << QByteArray("PREF:ann@work.example\n") << QByteArray("PREF:lee@work.example\n");
         const QByteArray homeAndWork = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a-1\r\nFN:Ann Lee\r\n"
                                        "ADR;TYPE=HOME:;;Hauptstraße 1;Berlin;;10115;Deutschland\r\n"
                                        "ADR;TYPE=WORK;PREF=1:;Haus B;Marktplatz 5;Hamburg;;20095;Deutschland\r\n"
