@@ -25,10 +25,15 @@ QString labelled(const QString &label, const QString &kind)
 
 class Fitter {
 public:
-    Fitter(const Card &card, QStringList &notes, Extras extras) : card_(card), notes_(notes), mode_(extras) {}
+    Fitter(const Card &card, QStringList &notes, Extras extras, FieldLines *from)
+        : card_(card), notes_(notes), mode_(extras), from_(from)
+    {
+        if (from_)
+            from_->fill(0);
+    }
 
     // Sets the field when it is still free; false when it is taken.
-    bool offer(Field field, const QString &value)
+    bool offer(Field field, const QString &value, int line = 0)
     {
         auto &slot = contact_[field];
         if (value.isEmpty())
@@ -36,6 +41,8 @@ public:
         if (slot)
             return false;
         slot = value;
+        if (from_)
+            (*from_)[size_t(field)] = line;
         return true;
     }
 
@@ -61,6 +68,7 @@ private:
     QStringList &notes_;
     QStringList extras_;
     const Extras mode_;
+    FieldLines *const from_;
     store::Contact contact_;
 };
 
@@ -81,12 +89,12 @@ void fitAddresses(const Card &card, Fitter &fitter)
             continue;
         }
         placed = true;
-        fitter.offer(Field::ad1, a.street);
-        fitter.offer(Field::ad2, joined({a.extended, a.poBox}, QStringLiteral(", ")));
-        fitter.offer(Field::city, a.city);
-        fitter.offer(Field::state, a.state);
-        fitter.offer(Field::zip, a.zip);
-        fitter.offer(Field::countryCode, a.countryCode.isEmpty() ? a.country : a.countryCode);
+        fitter.offer(Field::ad1, a.street, a.line);
+        fitter.offer(Field::ad2, joined({a.extended, a.poBox}, QStringLiteral(", ")), a.line);
+        fitter.offer(Field::city, a.city, a.line);
+        fitter.offer(Field::state, a.state, a.line);
+        fitter.offer(Field::zip, a.zip, a.line);
+        fitter.offer(Field::countryCode, a.countryCode.isEmpty() ? a.country : a.countryCode, a.line);
         if (!a.countryCode.isEmpty() && a.country != a.countryCode)
             fitter.extra(QStringLiteral("Country"), a.country);
     }
@@ -99,27 +107,27 @@ void fitPhones(const Card &card, Fitter &fitter)
     for (size_t i = 0; i < card.phones.size(); ++i)
         for (const auto &[kind, field] : own)
             if (card.phones[i].kind == QLatin1String(kind))
-                placed[i] = fitter.offer(field, card.phones[i].number);
+                placed[i] = fitter.offer(field, card.phones[i].number, card.phones[i].line);
     for (size_t i = 0; i < card.phones.size(); ++i)
         if (!placed[i] && card.phones[i].kind.isEmpty())
             for (const auto &[kind, field] : own)
                 if (!placed[i])
-                    placed[i] = fitter.offer(field, card.phones[i].number);
+                    placed[i] = fitter.offer(field, card.phones[i].number, card.phones[i].line);
     for (size_t i = 0; i < card.phones.size(); ++i)
         if (!placed[i])
             fitter.extra(labelled(QStringLiteral("Phone"), card.phones[i].kind), card.phones[i].number);
 }
 
-void fitList(const QStringList &values, Field field, const QString &label, Fitter &fitter)
+void fitList(const std::vector<Listed> &values, Field field, const QString &label, Fitter &fitter)
 {
     bool placed = false;
-    for (const QString &v : values) {
-        if (v.isEmpty())
+    for (const Listed &v : values) {
+        if (v.text.isEmpty())
             continue;
         if (placed)
-            fitter.extra(label, v);
+            fitter.extra(label, v.text);
         else
-            placed = fitter.offer(field, v);
+            placed = fitter.offer(field, v.text, v.line);
     }
 }
 
@@ -194,9 +202,9 @@ FieldBytes::FieldBytes(const store::Contact &contact)
     }
 }
 
-store::Contact fit(const Card &card, QStringList &notes, Extras extras)
+store::Contact fit(const Card &card, QStringList &notes, Extras extras, FieldLines *from)
 {
-    Fitter fitter(card, notes, extras);
+    Fitter fitter(card, notes, extras, from);
     fitter.offer(Field::name, card.name.trimmed());
     if (card.name.trimmed().isEmpty())
         notes << QStringLiteral("%1: no name was found; the contact was kept without one").arg(card.where);

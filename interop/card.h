@@ -21,12 +21,20 @@ namespace interop {
 struct Address {
     QString poBox, extended, street, city, state, zip, country, countryCode;
     QString kind; // home, work, ... as the file names it; may be empty
+    int line = 0; // the number of the card line it was read from, 0 for none (as VCardLine::number)
     bool empty() const;
 };
 
 struct Phone {
     QString number;
     QString kind; // home, work or cell fill their own column; empty fills any free one; others go to the notes
+    int line = 0;
+};
+
+// An e-mail address or a web site, and the card line it was read from.
+struct Listed {
+    QString text;
+    int line = 0;
 };
 
 struct Card {
@@ -37,7 +45,7 @@ struct Card {
     QString updated; // yyyy-MM-dd, or empty
     std::vector<Address> addresses; // the preferred first
     std::vector<Phone> phones;
-    QStringList emails, urls;
+    std::vector<Listed> emails, urls; // the preferred first
     std::vector<std::pair<QString, QString>> extras; // label and value, for the additional information
     QStringList leftOut; // what could not be kept at all, such as a photo
 };
@@ -58,9 +66,17 @@ QString phoneKind(const QString &typeText);
 // on a contacts server).
 enum class Extras { intoInfo, leftInCard };
 
+// For each field, the number of the card line its value was read from, 0
+// for none: kept for the addresses, phones, e-mail addresses and web sites.
+using FieldLines = std::array<int, store::kFieldCount>;
+
 // Fills the fields the card gives a value for, each value whole, and leaves
-// the others Null; appends to `notes` what was left out.
-store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras::intoInfo);
+// the others Null; appends to `notes` what was left out. Which of several
+// values a field takes is decided here alone: the most preferred (lowest
+// PREF) first, and among equals the first in the card; a phone goes to the
+// column of its kind (CELL the mobile, HOME and WORK their numbers), one of
+// no kind to the first free of them. `from` gets the line of each value.
+store::Contact fit(const Card &card, QStringList &notes, Extras extras = Extras::intoInfo, FieldLines *from = nullptr);
 
 // The contacts of one file's cards, each card once. Cards with one name are
 // as many people; a card is the same card read again when it has the UID

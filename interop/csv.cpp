@@ -358,9 +358,9 @@ Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
             }
             case Role::email:
             case Role::url: {
-                QStringList &list = col.role == Role::email ? card.emails : card.urls;
+                std::vector<Listed> &list = col.role == Role::email ? card.emails : card.urls;
                 kindOf(col, &preferred);
-                list.insert(preferred && !later ? 0 : list.size(), value);
+                list.insert(preferred && !later ? list.begin() : list.end(), Listed{value});
                 break;
             }
             case Role::note: append(card.note, value, QStringLiteral("\n")); break;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,12 +17,23 @@ namespace interop {
 // number; the cards around it are read.
 Imported readVCards(QByteArrayView data, Extras extras = Extras::intoInfo);
 
+// The first card in the bytes as a contact server keeps it (what has no
+// column stays in the card), and the line each field was read from.
+struct ReadCard {
+    store::Contact contact;
+    FieldLines lines{};
+};
+ReadCard readVCard(QByteArrayView data);
+
 // One content line of a card as the reader takes it, for a caller that
 // keeps the card's own lines (the sync): unfolded, with its property name
 // (no group) and parameters in upper case and its value as text, escapes
-// undone. A line that is no property has only its text.
+// undone. A line that is no property has only its texts and number.
 struct VCardLine {
     QByteArray text;
+    QByteArray raw;  // the line as the data has it: folded, with its line break
+    int number = 0;  // the line of the data it starts on, counted from 1
+    qsizetype valueAt = 0; // where the value starts in `text`
     QByteArray name;
     std::vector<std::pair<QByteArray, QByteArray>> params; // name and value, one pair per value
     QString value;
@@ -29,6 +41,14 @@ struct VCardLine {
     bool holds(QByteArrayView word) const;
 };
 std::vector<VCardLine> readVCardLines(QByteArrayView data);
+
+// The line with another value in place of its own, its group, parameters
+// and line break kept, folded as the writer folds: a text value escaped, a
+// tel: URI still one.
+QByteArray withValue(const VCardLine &line, const QString &value);
+// The line of a structured value (ADR) with the parts that `parts` has a
+// value for replaced, the others kept as the line wrote them.
+QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QString>> &parts);
 
 enum class VCardVersion { v3, v4 };
 

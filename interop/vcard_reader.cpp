@@ -172,8 +172,10 @@ class CardReader {
 public:
     explicit CardReader(int line) { card_.where = QLatin1String("Line ") + QString::number(line); }
 
-    void take(const Property &p)
+    // The property that starts on line `line` of the data.
+    void take(const Property &p, int line)
     {
+        line_ = line;
         std::string decoded;
         Bytes value = p.value;
         const Bytes encoding = p.param("ENCODING");
@@ -201,9 +203,9 @@ public:
         } else if (same(name, "LABEL")) {
             labels_.push_back(labelled(text(value), kind(p)));
         } else if (same(name, "EMAIL")) {
-            add(card_.emails, emailRanks_, text(value), rank(p));
+            add(card_.emails, emailRanks_, Listed{text(value), line_}, rank(p));
         } else if (same(name, "URL")) {
-            add(card_.urls, urlRanks_, text(value), rank(p));
+            add(card_.urls, urlRanks_, Listed{text(value), line_}, rank(p));
         } else if (same(name, "NOTE")) {
             card_.note += (card_.note.isEmpty() ? QString() : QStringLiteral("\n")) + text(value);
         } else if (same(name, "UID")) {
@@ -237,7 +239,7 @@ public:
                              .simplified();
         }
         if (card_.name.trimmed().isEmpty())
-            card_.name = orgName_.isEmpty() ? card_.emails.value(0) : orgName_;
+            card_.name = !orgName_.isEmpty() ? orgName_ : card_.emails.empty() ? QString() : card_.emails.front().text;
         // Labels say again what the addresses say, unless there are none.
         if (std::all_of(card_.addresses.begin(), card_.addresses.end(), [](const Address &a) { return a.empty(); }))
             card_.addresses.insert(card_.addresses.end(), labels_.begin(), labels_.end());
@@ -300,8 +302,8 @@ private:
     void address(const Property &p, const QStringList &adr)
     {
         Address a{adr.value(0), adr.value(1), adr.value(2), adr.value(3), adr.value(4), adr.value(5), adr.value(6),
-                  QString::fromStdString(caretDecoded(p.param("CC"))), kind(p)};
-        if (a.empty()) // 4.0 may give the address as its label alone
+                  QString::fromStdString(caretDecoded(p.param("CC"))), kind(p), line_};
+        if (a.empty()) // 4.0 may give the address as its label alone; its parts are not the line's
             a = labelled(text(caretDecoded(p.param("LABEL"))), a.kind);
         add(card_.addresses, addressRanks_, std::move(a), rank(p));
     }
@@ -325,7 +327,7 @@ private:
         QString number = text(value);
         if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
             number = QString::fromUtf8(QByteArray::fromPercentEncoding(number.mid(4).toUtf8()));
-        add(card_.phones, phoneRanks_, Phone{number, phoneKind(kind(p))}, rank(p));
+        add(card_.phones, phoneRanks_, Phone{number, phoneKind(kind(p)), line_}, rank(p));
     }
 
     void extra(const char *label, const QString &value)
@@ -368,6 +370,7 @@ private:
     std::vector<int> addressRanks_, phoneRanks_, emailRanks_, urlRanks_; // rank() of each, in the card's order
     std::vector<Address> labels_;
     QString orgName_;
+    int line_ = 0; // where the property being taken starts
     std::string nValue_, nCharset_; // the N property's value, and its charset
     Bytes charset_;
 };
@@ -377,6 +380,9 @@ private:
 class LineReader {
 public:
     explicit LineReader(Bytes data) : data_(data) {}
+
+    // Where the next line starts in the data.
+    size_t position() const { return pos_; }
 
     // False at the end. `number` is the line the logical line starts on.
     bool next(Bytes &line, int &number)
@@ -455,13 +461,16 @@ std::vector<VCardLine> readVCardLines(QByteArrayView data)
     Property p;
     Bytes line;
     int number = 0;
-    while (lines.next(line, number)) {
+    for (size_t start = 0; lines.next(line, number); start = lines.position()) {
         if (blank(line))
             continue;
         VCardLine &l = read.emplace_back();
         l.text = QByteArray(line.data(), qsizetype(line.size()));
+        l.raw = QByteArray(text.data() + start, qsizetype(lines.position() - start));
+        l.number = number;
         if (!parse(line, p))
             continue;
+        l.valueAt = qsizetype(p.value.data() - line.data());
         l.name = QByteArray(p.name.data(), qsizetype(p.name.size())).toUpper();
         for (const auto &[name, value] : p.params)
             l.params.emplace_back(QByteArray(name.data(), qsizetype(name.size())).toUpper(),
@@ -485,14 +494,16 @@ bool VCardLine::holds(QByteArrayView word) const
     return false;
 }
 
-Imported readVCards(QByteArrayView data, Extras extras)
+namespace {
+
+// Reads every card in the bytes and hands each whole one to `take`; tells
+// in `notes` what was skipped.
+template <typename Take> void readCards(QByteArrayView data, QStringList &notes, Take take)
 {
     QByteArray converted;
     const QByteArrayView bytes = withoutByteOrderMark(data, converted);
     const Bytes text(bytes.data(), size_t(bytes.size()));
     LineReader lines(text);
-    Imported read;
-    Gatherer gathered(read, extras);
     std::optional<CardReader> card;
     int cardLine = 0;
     bool damaged = false, inBinary = false;
@@ -500,7 +511,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
     Bytes line;
     int number = 0;
     auto drop = [&](const QString &why) {
-        read.notes << QStringLiteral("Line %1: the card that starts there was skipped: %2").arg(cardLine).arg(why);
+        notes << QStringLiteral("Line %1: the card that starts there was skipped: %2").arg(cardLine).arg(why);
         card.reset();
     };
     while (lines.next(line, number)) {
@@ -519,12 +530,12 @@ Imported readVCards(QByteArrayView data, Extras extras)
         }
         if (!card) {
             if (!isProperty || !same(p.name, "END"))
-                read.notes << QStringLiteral("Line %1: text outside a card was ignored").arg(number);
+                notes << QStringLiteral("Line %1: text outside a card was ignored").arg(number);
             continue;
         }
         if (isProperty && same(p.name, "END")) {
             if (!damaged)
-                gathered.add(card->finish());
+                take(card->finish());
             card.reset();
             continue;
         }
@@ -532,17 +543,38 @@ Imported readVCards(QByteArrayView data, Extras extras)
             continue; // 2.1 binary data may go on without folding
         inBinary = false;
         if (!isProperty) {
-            read.notes << QStringLiteral("Line %1: this line is no property (it has no colon), so it was left out: %2")
+            notes << QStringLiteral("Line %1: this line is no property (it has no colon), so it was left out: %2")
                               .arg(number)
                               .arg(shown(decodeText(view(line))));
             continue;
         }
         const Bytes encoding = p.param("ENCODING");
         inBinary = same(encoding, "BASE64") || same(encoding, "B");
-        card->take(p);
+        card->take(p, number);
     }
     if (card && !damaged)
         drop(QStringLiteral("it has no END line"));
+}
+
+} // namespace
+
+Imported readVCards(QByteArrayView data, Extras extras)
+{
+    Imported read;
+    Gatherer gathered(read, extras);
+    readCards(data, read.notes, [&](const Card &card) { gathered.add(card); });
+    return read;
+}
+
+ReadCard readVCard(QByteArrayView data)
+{
+    ReadCard read;
+    QStringList notes;
+    bool first = true;
+    readCards(data, notes, [&](const Card &card) {
+        if (std::exchange(first, false))
+            read.contact = fit(card, notes, Extras::leftInCard, &read.lines);
+    });
     return read;
 }
 

@@ -1,6 +1,7 @@
 #include "interop/vcard.h"
 
 #include <QDate>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -176,7 +177,61 @@ private:
     std::string line_, held_;
 };
 
+// The line again with this value (as written, escaped) after its own head,
+// folded and ended as the line was.
+QByteArray withRawValue(const VCardLine &line, Bytes value)
+{
+    std::string text(line.text.constData(), size_t(line.valueAt));
+    text += value;
+    QByteArray out;
+    appendFolded(out, text);
+    if (!line.raw.endsWith("\r\n"))
+        out.replace("\r\n", line.raw.endsWith('\n') ? "\n" : line.raw.endsWith('\r') ? "\r" : "\r\n");
+    return out;
+}
+
 } // namespace
+
+QByteArray withValue(const VCardLine &line, const QString &value)
+{
+    const QByteArray old = line.text.mid(line.valueAt);
+    if (old.startsWith("tel:") || old.startsWith("TEL:")) {
+        const QByteArray uri = old.left(4) + QUrl::toPercentEncoding(value, "+-().*#;=,/");
+        return withRawValue(line, Bytes(uri.constData(), size_t(uri.size())));
+    }
+    const QByteArray utf8 = value.toUtf8();
+    std::string escaped;
+    appendEscaped(escaped, Bytes(utf8.constData(), size_t(utf8.size())));
+    return withRawValue(line, escaped);
+}
+
+QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QString>> &parts)
+{
+    const Bytes old(line.text.constData() + line.valueAt, size_t(line.text.size() - line.valueAt));
+    std::vector<Bytes> kept; // the parts as written, split at each unescaped semicolon
+    size_t from = 0;
+    for (size_t i = 0; i <= old.size(); ++i) {
+        if (i < old.size() && old[i] == '\\') {
+            ++i;
+        } else if (i == old.size() || old[i] == ';') {
+            kept.push_back(old.substr(from, i - from));
+            from = i + 1;
+        }
+    }
+    kept.resize(std::max(kept.size(), parts.size()));
+    std::string value;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i)
+            value += ';';
+        if (i < parts.size() && parts[i]) {
+            const QByteArray utf8 = parts[i]->toUtf8();
+            appendEscaped(value, Bytes(utf8.constData(), size_t(utf8.size())));
+        } else {
+            value += kept[i];
+        }
+    }
+    return withRawValue(line, value);
+}
 
 void appendVCard(QByteArray &out, int64_t id, const StoredFields &fields, VCardVersion version)
 {

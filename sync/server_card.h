@@ -16,8 +16,11 @@ store::Contact contactOf(const QByteArray &card);
 QString uidOf(const QByteArray &card);
 // A card of the contact alone, for one the server does not have yet.
 QByteArray newCard(const store::Contact &c);
-// `card` with the contact's fields in place of its own: only the lines of
-// the fields that differ are replaced, every other line stays as it was.
+// `card` with the contact's fields in place of its own: a field that
+// differs takes the place of the value of the very line it was read from
+// (interop::fit decides which line that is, for reading and for this),
+// keeping the line's group, parameters and place; a field the card had no
+// line for gets one of ours. Every other line stays byte for byte.
 QByteArray merged(const QByteArray &card, const store::Contact &c);
 
 } // namespace carddav

@@ -251,6 +251,41 @@ private slots:
         QCOMPARE(local.book->all().size(), size_t(1));
     }
 
+    // A change made here is written into the line it was read from, so a
+    // later change of another client to something else does not undo it.
+    void aChangeHereOutlivesAnotherClientsChangeToTheCard()
+    {
+        Local local;
+        QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee",
+                                              "item1.TEL;type=CELL;type=VOICE:555 100\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\n"
+                                              "TEL;TYPE=CELL;PREF=1:555 101\r\n"
+                                              "EMAIL;TYPE=INTERNET,HOME:ann@home.example\r\n"
+                                              "EMAIL;TYPE=INTERNET,WORK,PREF:ann@work.example\r\n"
+                                              "ADR;TYPE=HOME:;;1 Elm St;Leeds;;LS1;UK\r\n"
+                                              "ADR;TYPE=WORK;PREF=1:;;9 Mill Rd;York;;YO1;UK\r\nNOTE:first\r\n")),
+                 201);
+        syncOnce(local, *server);
+        QCOMPARE(local.byName("Ann Lee").text(Field::mobile), QStringLiteral("555 101"));
+        local.save("Ann Lee", Field::mobile, "555 999");
+        local.save("Ann Lee", Field::email, "ann@new.example");
+        local.save("Ann Lee", Field::ad1, "10 Mill Rd");
+        QCOMPARE(syncOnce(local, *server).changedThere, 1);
+        QByteArray card = server->get("ann.vcf");
+        for (const char *gone : {"555 101", "ann@work.example", "9 Mill Rd"})
+            QVERIFY2(!card.contains(gone), card.constData());
+        for (const char *kept : {"item1.TEL", "555 100", "ann@home.example", "1 Elm St", "10 Mill Rd;York"})
+            QVERIFY2(card.count(kept) == 1, card.constData());
+
+        QCOMPARE(server->put("ann.vcf", card.replace("NOTE:first", "NOTE:second")), 201);
+        QCOMPARE(syncOnce(local, *server).changedHere, 1);
+        const Contact ann = local.byName("Ann Lee");
+        QCOMPARE(ann.text(Field::mobile), QStringLiteral("555 999"));
+        QCOMPARE(ann.text(Field::email), QStringLiteral("ann@new.example"));
+        QCOMPARE(ann.text(Field::ad1), QStringLiteral("10 Mill Rd"));
+        QCOMPARE(ann.text(Field::addlInfo), QStringLiteral("second"));
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
     void aContactSavedHereReadsBackFieldByField()
     {
         Local local;
