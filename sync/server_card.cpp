@@ -25,7 +25,8 @@ const FieldLine kOwnLines[] = {
     {Field::homeNo, "TEL", "HOME"}, {Field::workNo, "TEL", "WORK"}, {Field::mobile, "TEL", "CELL"},
     {Field::email, "EMAIL", nullptr}, {Field::url, "URL", nullptr},
 };
-const Field kAddress[] = {Field::ad1, Field::ad2, Field::city, Field::state, Field::zip, Field::countryCode};
+// The country code is the phones' calling code: no part of the address.
+const Field kAddress[] = {Field::ad1, Field::ad2, Field::city, Field::state, Field::zip};
 
 // The line of our own card for this property (and type).
 std::optional<Line> ours(const Lines &lines, const QByteArray &property, const char *type = nullptr)
@@ -34,6 +35,28 @@ std::optional<Line> ours(const Lines &lines, const QByteArray &property, const c
         if (l.name == property && (!type || l.holds(type)))
             return l;
     return std::nullopt;
+}
+
+// The country of an ADR line, its seventh part, as the line has it (escapes kept).
+QByteArray countryPart(const QByteArray &text)
+{
+    bool quoted = false;
+    qsizetype at = 0;
+    for (; at < text.size() && (quoted || text[at] != ':'); ++at)
+        quoted = quoted != (text[at] == '"');
+    int part = 0;
+    qsizetype from = -1;
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\') {
+            ++at;
+        } else if (text[at] == ';') {
+            if (from >= 0)
+                return text.mid(from, at - from);
+            if (++part == 6)
+                from = at + 1;
+        }
+    }
+    return from >= 0 ? text.mid(from) : QByteArray();
 }
 
 } // namespace
@@ -91,9 +114,17 @@ QByteArray merged(const QByteArray &card, const Contact &c)
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].name == "ADR" && (held < 0 || lines[i].holds("PREF")))
                 held = qsizetype(i);
+        // Our address has no country: the card's stays.
+        const QByteArray country = held >= 0 ? countryPart(lines[size_t(held)].text) : QByteArray();
         if (held >= 0)
             lines.erase(lines.begin() + held);
-        addOurs("ADR");
+        std::optional<Line> adr = ours(mine, "ADR");
+        if (!adr && !country.isEmpty())
+            adr = Line{"ADR:;;;;;;", "ADR", {}, {}};
+        if (adr) {
+            adr->text += country;
+            added.push_back(*adr);
+        }
     }
     for (const FieldLine &own : kOwnLines) {
         if (!changed(own.field))
