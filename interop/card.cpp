@@ -1,5 +1,7 @@
 #include "interop/card.h"
 
+#include "store/phone_number.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -74,7 +76,7 @@ private:
 
 QString oneLine(const Address &a)
 {
-    return joined({a.poBox, a.extended, a.street, a.city, a.state, a.zip, a.country, a.countryCode},
+    return joined({a.poBox, a.extended, a.street, a.city, a.state, a.zip, a.country, a.isoCountry},
                   QStringLiteral(", "));
 }
 
@@ -94,9 +96,9 @@ void fitAddresses(const Card &card, Fitter &fitter)
         fitter.offer(Field::city, a.city, a.line);
         fitter.offer(Field::state, a.state, a.line);
         fitter.offer(Field::zip, a.zip, a.line);
-        fitter.offer(Field::countryCode, a.countryCode.isEmpty() ? a.country : a.countryCode, a.line);
-        if (!a.countryCode.isEmpty() && a.country != a.countryCode)
-            fitter.extra(QStringLiteral("Country"), a.country);
+        // The country code box holds the phones' calling code, never the address's country.
+        const bool same = a.country.compare(a.isoCountry, Qt::CaseInsensitive) == 0;
+        fitter.extra(QStringLiteral("Country"), joined({a.country, same ? QString() : a.isoCountry}, QStringLiteral(", ")));
     }
 }
 
@@ -118,6 +120,20 @@ void fitPhones(const Card &card, Fitter &fitter)
             fitter.extra(labelled(QStringLiteral("Phone"), card.phones[i].kind), card.phones[i].number);
 }
 
+// The calling code every phone of the card is typed with; empty when one
+// has none or they differ.
+QString sharedCallingCode(const std::vector<Phone> &phones)
+{
+    std::string shared;
+    for (const Phone &p : phones) {
+        const std::string code = store::callingCode(p.number.toStdString());
+        if (code.empty() || (!shared.empty() && code != shared))
+            return {};
+        shared = code;
+    }
+    return QString::fromStdString(shared);
+}
+
 void fitList(const std::vector<Listed> &values, Field field, const QString &label, Fitter &fitter)
 {
     bool placed = false;
@@ -136,7 +152,7 @@ void fitList(const std::vector<Listed> &values, Field field, const QString &labe
 bool Address::empty() const
 {
     return poBox.isEmpty() && extended.isEmpty() && street.isEmpty() && city.isEmpty() && state.isEmpty() &&
-           zip.isEmpty() && country.isEmpty() && countryCode.isEmpty();
+           zip.isEmpty() && country.isEmpty() && isoCountry.isEmpty();
 }
 
 QString phoneKind(const QString &typeText)
@@ -210,6 +226,7 @@ store::Contact fit(const Card &card, QStringList &notes, Extras extras, FieldLin
         notes << QStringLiteral("%1: no name was found; the contact was kept without one").arg(card.where);
     fitAddresses(card, fitter);
     fitPhones(card, fitter);
+    fitter.offer(Field::countryCode, card.phoneCountryCode.isEmpty() ? sharedCallingCode(card.phones) : card.phoneCountryCode);
     fitList(card.emails, Field::email, QStringLiteral("E-mail"), fitter);
     fitList(card.urls, Field::url, QStringLiteral("Web site"), fitter);
     if (QDate::fromString(card.updated, Qt::ISODate).isValid())

@@ -19,7 +19,8 @@
 namespace interop {
 
 struct Address {
-    QString poBox, extended, street, city, state, zip, country, countryCode;
+    // `isoCountry` is the country as a code of letters (vCard's CC): "DE".
+    QString poBox, extended, street, city, state, zip, country, isoCountry;
     QString kind; // home, work, ... as the file names it; may be empty
     int line = 0; // the number of the card line it was read from, 0 for none (as VCardLine::number)
     bool empty() const;
@@ -45,6 +46,9 @@ struct Card {
     QString updated; // yyyy-MM-dd, or empty
     std::vector<Address> addresses; // the preferred first
     std::vector<Phone> phones;
+    // The phones' country calling code where the file names it as such
+    // ("+49"); else the one every phone is typed with, if they share one.
+    QString phoneCountryCode;
     std::vector<Listed> emails, urls; // the preferred first
     std::vector<std::pair<QString, QString>> extras; // label and value, for the additional information
     QStringList leftOut; // what could not be kept at all, such as a photo

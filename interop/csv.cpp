@@ -135,6 +135,7 @@ const Known kKnown[] = {
     {"Address 1", Role::street, "", ""}, {"Address 2", Role::extended, "", ""}, {"City", Role::city, "", ""},
     {"State", Role::state, "", ""}, {"Zip", Role::zip, "", ""}, {"Postcode", Role::zip, "", ""},
     {"Postal Code", Role::zip, "", ""}, {"Phone", Role::phone, "", ""}, {"Country Code", Role::countryCode, "", ""},
+    {"Phone Country Code", Role::countryCode, "", ""},
     {"Country", Role::country, "", ""},
     {"Home Address", Role::street, "home", ""}, {"Home Address 2", Role::extended, "home", ""},
     {"Home ZipCode", Role::zip, "home", ""}, {"Home Country", Role::country, "home", ""},
@@ -282,7 +283,7 @@ QString &part(Address &a, Role role)
     case Role::state: return a.state;
     case Role::zip: return a.zip;
     case Role::country: return a.country;
-    default: return a.countryCode;
+    default: return a.isoCountry;
     }
 }
 
@@ -304,6 +305,7 @@ QString dateOf(const QString &text)
 
 Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
 {
+    static const QRegularExpression callingCodeOnly(QStringLiteral("^\\s*(\\+|00)[1-9]\\d{0,2}\\s*$"));
     Card card;
     card.where = QStringLiteral("Row %1").arg(rowNumber);
     QHash<QString, QString> kinds; // group -> its kind column's text
@@ -340,8 +342,14 @@ Card cardOf(const QStringList &row, const CsvMapping &mapping, int rowNumber)
                 append(nameParts[std::find(order, order + 5, col.role) - order], value, QStringLiteral(" "));
                 break;
             }
+            case Role::countryCode:
+                if (callingCodeOnly.match(value).hasMatch()) {
+                    card.phoneCountryCode = value.trimmed();
+                    break;
+                }
+                [[fallthrough]]; // an address's country
             case Role::street: case Role::extended: case Role::poBox: case Role::city:
-            case Role::state: case Role::zip: case Role::country: case Role::countryCode: {
+            case Role::state: case Role::zip: case Role::country: {
                 if (!addresses.count(col.group))
                     addressOrder.push_back(col.group);
                 Address &a = addresses[col.group];
@@ -448,7 +456,7 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
 QByteArray csvHeader(char separator)
 {
     static const char *const header[store::kFieldCount] = {
-        "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country Code", "Home Phone",
+        "Name", "Address 1", "Address 2", "City", "State", "Zip", "Phone Country Code", "Home Phone",
         "Work Phone", "Mobile", "Email", "Web Site", "Additional Info", "Updated"};
     StoredFields names;
     for (int f = 0; f < store::kFieldCount; ++f)

@@ -30,7 +30,8 @@ CsvTable readCsvTable(QByteArrayView data);
 // make one address or one phone entry.
 enum class Role {
     ignore, name, givenName, middleName, familyName, namePrefix, nameSuffix,
-    street, extended, poBox, city, state, zip, country, countryCode,
+    street, extended, poBox, city, state, zip, country,
+    countryCode, // the phones' calling code ("+49"); anything else in it is an address's country
     phone, email, url, note, updated,
     extra, // kept in the additional information under `label`
     kindOf // the kind of its group's address or phone ("Mobile", "Home")

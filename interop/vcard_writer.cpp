@@ -119,15 +119,16 @@ public:
         appendEscaped(line_, space == Bytes::npos ? Bytes() : name.substr(0, space));
         line_ += ";;;";
         finish();
-        bool anyAddress = false;
-        for (Field part : {Field::ad2, Field::ad1, Field::city, Field::state, Field::zip, Field::countryCode})
-            anyAddress = anyAddress || !field(part).empty();
-        if (anyAddress) {
+        // The country code is the phones' calling code, for which vCard has
+        // no property: it is no part of the address and is not written.
+        const Field address[] = {Field::ad2, Field::ad1, Field::city, Field::state, Field::zip};
+        if (std::any_of(std::begin(address), std::end(address), [&](Field part) { return !field(part).empty(); })) {
             start("ADR");
-            for (Field part : {Field::ad2, Field::ad1, Field::city, Field::state, Field::zip, Field::countryCode}) {
+            for (Field part : address) {
                 line_ += ';';
                 appendEscaped(line_, field(part));
             }
+            line_ += ';'; // no country
             finish();
         }
         text(v4_ ? "TEL;TYPE=home,voice" : "TEL;TYPE=HOME,VOICE", field(Field::homeNo));

@@ -4,6 +4,7 @@
 #include "store/database_copy.h"
 #include "store/sync_state.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QStringEncoder>
@@ -152,8 +153,10 @@ void ContactBook::noteDamage(const QString &reason)
 void ContactBook::refuseIfDamaged() const
 {
     if (!damage_.isEmpty())
-        throw StoreError(-1, "The address book is damaged (" + damage_.toStdString() +
-                                 "), so nothing more is written to it.");
+        throw StoreError(-1, QCoreApplication::translate("store", "The address book is damaged (%1), so nothing more "
+                                                                  "is written to it.")
+                                 .arg(damage_)
+                                 .toStdString());
 }
 
 void ContactBook::checkInBackground()
@@ -181,7 +184,9 @@ Rescued ContactBook::rescue(const QString &keepAs)
 {
     const QString path = QString::fromStdString(db_.path());
     if (QFile::exists(keepAs) || !QFile::copy(path, keepAs))
-        throw StoreError(-1, "The damaged file could not be kept as " + keepAs.toStdString() + ".");
+        throw StoreError(-1, QCoreApplication::translate("store", "The damaged file could not be kept as %1.")
+                                 .arg(keepAs)
+                                 .toStdString());
     NewBook rescued(db_);
     const Rescued result = rescueContacts(db_, rescued.database());
     rescued.putInPlace(db_);
@@ -521,7 +526,9 @@ void ContactBook::readNames(const Database &db, QStringList &names)
     Statement distinct(db, "select distinct fvq_zd_name from zendrel");
     while (distinct.step()) {
         if (distinct.isNull(0))
-            throw StoreError(-1, "A contact without a name was found; the name choices stop there.");
+            throw StoreError(-1, QCoreApplication::translate("store", "A contact without a name was found; the name "
+                                                                      "choices stop there.")
+                                     .toStdString());
         names << textOf(ContactListing::bounded(distinct.text(0)));
     }
 }

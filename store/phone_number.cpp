@@ -15,6 +15,22 @@ uint64_t powerOfTen(int n)
     return p;
 }
 
+// How many digits the calling code beginning with these digits has: the
+// codes are a prefix code, so the first two digits tell.
+int codeLength(char first, char second)
+{
+    if (first == '1' || first == '7')
+        return 1;
+    static const char *const twoDigits[] = {"20", "27", "30", "31", "32", "33", "34", "36", "39", "40", "41",
+                                            "43", "44", "45", "46", "47", "48", "49", "51", "52", "53", "54",
+                                            "55", "56", "57", "58", "60", "61", "62", "63", "64", "65", "66",
+                                            "81", "82", "84", "86", "90", "91", "92", "93", "94", "95", "98"};
+    for (const char *code : twoDigits)
+        if (code[0] == first && code[1] == second)
+            return 2;
+    return 3;
+}
+
 } // namespace
 
 std::optional<PhoneNumber> phoneNumber(std::string_view utf8)
@@ -61,6 +77,17 @@ bool samePhone(const PhoneNumber &a, const PhoneNumber &b)
     const PhoneNumber &full = a.international ? a : b, &national = a.international ? b : a;
     const int code = full.length - national.length;
     return code >= 1 && code <= 3 && full.digits % powerOfTen(national.length) == national.digits;
+}
+
+std::string callingCode(std::string_view utf8)
+{
+    const std::optional<PhoneNumber> number = phoneNumber(utf8);
+    if (!number || !number->international)
+        return {};
+    const std::string digits = std::to_string(number->digits);
+    if (int(digits.size()) != number->length)
+        return {}; // a zero after the + or 00: no code begins so
+    return '+' + digits.substr(0, size_t(codeLength(digits[0], digits[1])));
 }
 
 std::string digitsOf(std::string_view utf8)

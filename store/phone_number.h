@@ -26,6 +26,10 @@ std::optional<PhoneNumber> phoneNumber(std::string_view utf8);
 // whose last digits are the other's national number after a country code of
 // one to three digits.
 bool samePhone(const PhoneNumber &a, const PhoneNumber &b);
+// The country calling code the number is typed with, as "+49" ("0049 30
+// 1234567" and "+49 30 1234567" both give it); empty for a number typed
+// without one or text that is no number.
+std::string callingCode(std::string_view utf8);
 // Every digit of the text, in order: what a search of telephone numbers compares.
 std::string digitsOf(std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #include "sync/carddav_client.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QNetworkReply>
@@ -39,8 +40,8 @@ struct Multistatus {
 QString inWords(std::chrono::milliseconds time)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
-    return seconds % 60 == 0 && seconds >= 60 ? QStringLiteral("%1 minutes").arg(seconds / 60)
-                                              : QStringLiteral("%1 seconds").arg(seconds);
+    return seconds % 60 == 0 && seconds >= 60 ? QCoreApplication::translate("carddav", "%1 minutes").arg(seconds / 60)
+                                              : QCoreApplication::translate("carddav", "%1 seconds").arg(seconds);
 }
 
 bool found(const QString &status) { return status.contains(QLatin1String(" 2")); }
@@ -197,7 +198,8 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
 {
     for (int hop = 0;; ++hop) {
         if (!onServer(url))
-            throw SyncError(QStringLiteral("The address %1 is not on the server %2; nothing was sent there.")
+            throw SyncError(QCoreApplication::translate(
+                                "carddav", "The address %1 is not on the server %2; nothing was sent there.")
                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo), account_.server.host()));
         QNetworkRequest request(url);
         for (const auto &[name, value] : headers)
@@ -241,37 +243,46 @@ CardDavClient::Reply CardDavClient::send(const QByteArray &verb, QUrl url, const
             r.body += reply->readAll();
         r.etag = reply->rawHeader("ETag");
         if (cut == Cut::slow)
-            throw SyncError(QStringLiteral("The server at %1 did not send its whole answer within %2; the sync "
+            throw SyncError(QCoreApplication::translate(
+                                "carddav", "The server at %1 did not send its whole answer within %2; the sync "
                                            "stopped there.")
                                 .arg(url.host(), inWords(limits_.time)));
         if (cut == Cut::large)
-            throw SyncError(QStringLiteral("The server at %1 sent an answer larger than %2 MB; the sync stopped "
+            throw SyncError(QCoreApplication::translate(
+                                "carddav", "The server at %1 sent an answer larger than %2 MB; the sync stopped "
                                            "there and read no more of it.")
                                 .arg(url.host())
                                 .arg(limits_.bytes >> 20));
         if (!refused.isNull())
             throw CertificateRefused(
-                QStringLiteral("The certificate of %1 is not trusted (%2); nothing was sent.")
+                QCoreApplication::translate("carddav", "The certificate of %1 is not trusted (%2); nothing was sent.")
                     .arg(url.host(), reply->errorString()),
                 refused);
         if (r.status == 401)
-            throw SyncError(QStringLiteral("The server at %1 refused the user name or password.").arg(url.host()));
+            throw SyncError(
+                QCoreApplication::translate("carddav", "The server at %1 refused the user name or password.")
+                    .arg(url.host()));
         if (r.status == 0)
-            throw SyncError(QStringLiteral("The server at %1 could not be reached: %2.")
+            throw SyncError(QCoreApplication::translate("carddav", "The server at %1 could not be reached: %2.")
                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo), reply->errorString()));
         if (r.status < 300 || r.status >= 400 || r.status == 304)
             return r;
         const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
         if (!onServer(next))
-            throw SyncError(QStringLiteral("The server at %1 sent the request to another server (%2); it was not followed.")
-                                .arg(url.host(), next.toDisplayString(QUrl::RemoveUserInfo)));
+            throw SyncError(
+                QCoreApplication::translate(
+                    "carddav", "The server at %1 sent the request to another server (%2); it was not followed.")
+                    .arg(url.host(), next.toDisplayString(QUrl::RemoveUserInfo)));
         // A card is written at its own address in the address book, nowhere else.
         if (verb == "PUT" || verb == "DELETE")
-            throw SyncError(QStringLiteral("The server at %1 sent the card %2 to another address (%3); it was not "
+            throw SyncError(QCoreApplication::translate(
+                                "carddav", "The server at %1 sent the card %2 to another address (%3); it was not "
                                            "followed and nothing was written there.")
                                 .arg(url.host(), url.path(), next.path()));
         if (hop == kRedirects || next == url)
-            throw SyncError(QStringLiteral("The server at %1 sent the request round in circles.").arg(url.host()));
+            throw SyncError(
+                QCoreApplication::translate("carddav", "The server at %1 sent the request round in circles.")
+                    .arg(url.host()));
         url = next;
     }
 }
@@ -300,7 +311,8 @@ QUrl CardDavClient::cardUrl(const QUrl &collection, const QString &href) const
 {
     const std::optional<QString> path = cardPath(collection, href);
     if (!path)
-        throw SyncError(QStringLiteral("The card %1 lies outside the address book %2; nothing was sent there.")
+        throw SyncError(QCoreApplication::translate(
+                            "carddav", "The card %1 lies outside the address book %2; nothing was sent there.")
                             .arg(href, collection.toDisplayString(QUrl::RemoveUserInfo)));
     QUrl url = collection;
     url.setPath(*path, QUrl::TolerantMode);
@@ -309,16 +321,17 @@ QUrl CardDavClient::cardUrl(const QUrl &collection, const QString &href) const
 
 QString CardDavClient::failure(const Reply &reply, const QString &what) const
 {
-    return QStringLiteral("The server at %1 could not %2 (HTTP status %3).")
+    return QCoreApplication::translate("carddav", "The server at %1 could not %2 (HTTP status %3).")
         .arg(reply.url.host(), what)
         .arg(reply.status);
 }
 
 std::vector<AddressBook> CardDavClient::discover()
 {
-    const QString notCardDav = QStringLiteral("No address book was found at %1: it does not look like a contacts "
-                                              "(CardDAV) server, or the user has no address book there.")
-                                   .arg(account_.server.toDisplayString(QUrl::RemoveUserInfo));
+    const QString notCardDav =
+        QCoreApplication::translate("carddav", "No address book was found at %1: it does not look like a contacts "
+                                               "(CardDAV) server, or the user has no address book there.")
+            .arg(account_.server.toDisplayString(QUrl::RemoveUserInfo));
     const QByteArray askPrincipal =
         requestBody("D:propfind", {QStringLiteral("D:current-user-principal"), QStringLiteral("D:resourcetype"),
                                    QStringLiteral("C:addressbook-home-set"), QStringLiteral("D:displayname")});
@@ -415,7 +428,7 @@ Listing CardDavClient::list(const QUrl &collection, const QString &token)
         const Reply all = propfind(collection, 1, requestBody("D:propfind", {QStringLiteral("D:getetag"), QStringLiteral("D:resourcetype")}));
         const Multistatus every = parse(all.body);
         if (all.status != 207 || !every.valid)
-            throw SyncError(failure(all, QStringLiteral("list the address book %1").arg(self)));
+            throw SyncError(failure(all, QCoreApplication::translate("carddav", "list the address book %1").arg(self)));
         for (const Response &r : every.responses)
             if (const std::optional<QString> path = cardPath(collection, r.href); path && r.types.isEmpty())
                 listing.cards.push_back({*path, r.text.value(QStringLiteral("getetag"))});
@@ -436,7 +449,7 @@ std::vector<FetchedCard> CardDavClient::fetch(const QUrl &collection, const QStr
     const Reply reply = send("REPORT", collection, body, {{"Depth", "1"}});
     const Multistatus answer = parse(reply.body);
     if (reply.status != 207 || !answer.valid)
-        throw SyncError(failure(reply, QStringLiteral("send the cards asked for")));
+        throw SyncError(failure(reply, QCoreApplication::translate("carddav", "send the cards asked for")));
     std::vector<FetchedCard> cards;
     for (const Response &r : answer.responses)
         if (const std::optional<QString> path = cardPath(collection, r.href);
@@ -458,7 +471,7 @@ CardDavClient::Outcome CardDavClient::put(const QUrl &collection, const QString 
     if (reply.status == 412)
         return Outcome::changedThere;
     if (reply.status < 200 || reply.status >= 300)
-        throw SyncError(failure(reply, QStringLiteral("keep the card %1").arg(href)));
+        throw SyncError(failure(reply, QCoreApplication::translate("carddav", "keep the card %1").arg(href)));
     newEtag = QString::fromUtf8(reply.etag);
     return Outcome::done;
 }
@@ -472,7 +485,7 @@ CardDavClient::Outcome CardDavClient::remove(const QUrl &collection, const QStri
     if (reply.status == 412)
         return Outcome::changedThere;
     if (reply.status != 404 && (reply.status < 200 || reply.status >= 300))
-        throw SyncError(failure(reply, QStringLiteral("delete the card %1").arg(href)));
+        throw SyncError(failure(reply, QCoreApplication::translate("carddav", "delete the card %1").arg(href)));
     return Outcome::done;
 }
 

@@ -27,8 +27,10 @@ const FieldLine kOwnLines[] = {
     {Field::email, "EMAIL", nullptr}, {Field::url, "URL", nullptr},
 };
 // The address fields, and the part of an ADR value each one is written to.
+// The country code is the phones' calling code: no part of the address, so
+// the card's country stays as it is.
 const std::pair<Field, size_t> kAddress[] = {{Field::ad2, 1}, {Field::ad1, 2}, {Field::city, 3},
-                                             {Field::state, 4}, {Field::zip, 5}, {Field::countryCode, 6}};
+                                             {Field::state, 4}, {Field::zip, 5}};
 constexpr size_t kPoBox = 0; // read into the second address line with the extended address
 
 // The line of our own card for this property (and type).

@@ -4,6 +4,7 @@
 #include "store/sync_state.h"
 #include "sync/server_card.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
@@ -23,7 +24,7 @@ using store::SyncState;
 constexpr size_t kLinkEvery = 50;
 
 const char *const kLabels[store::kFieldCount] = {
-    "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country", "Home phone",
+    "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country code", "Home phone",
     "Work phone", "Mobile", "E-mail", "Web site", "Additional info", "Updated"};
 
 // The three-way merge of a contact changed on both sides since `base`:
@@ -476,13 +477,15 @@ private:
 } // namespace
 
 BigChange::BigChange(int deleteHere, int overwriteHere, int deleteThere, int contacts, bool replaced)
-    : SyncError(QStringLiteral("This sync would delete %1 and overwrite %2 of the %3 contacts here, and delete %4 "
+    : SyncError(QCoreApplication::translate(
+                    "carddav", "This sync would delete %1 and overwrite %2 of the %3 contacts here, and delete %4 "
                                "contacts on the server; nothing was changed.%5")
                     .arg(deleteHere)
                     .arg(overwriteHere)
                     .arg(contacts)
                     .arg(deleteThere)
-                    .arg(replaced ? QStringLiteral(" The server's address book is not the one synced before: it "
+                    .arg(replaced ? QCoreApplication::translate(
+                                        "carddav", " The server's address book is not the one synced before: it "
                                                    "was reset or replaced.")
                                   : QString())),
       deleteHere(deleteHere), overwriteHere(overwriteHere), deleteThere(deleteThere)
@@ -491,7 +494,8 @@ BigChange::BigChange(int deleteHere, int overwriteHere, int deleteThere, int con
 
 QString Result::line() const
 {
-    return QStringLiteral("Here: %1 added, %2 changed, %3 deleted. On the server: %4 added, %5 changed, %6 deleted. "
+    return QCoreApplication::translate(
+               "carddav", "Here: %1 added, %2 changed, %3 deleted. On the server: %4 added, %5 changed, %6 deleted. "
                           "Conflicts: %7.")
         .arg(addedHere)
         .arg(changedHere)
@@ -511,7 +515,8 @@ Synchronizer::Synchronizer(store::ContactBook &book, CardDavClient &client, cons
 Result Synchronizer::run(const Progress &progress)
 {
     if (book_.damaged())
-        throw SyncError(QStringLiteral("The address book is damaged (%1); nothing was synced.").arg(book_.damage()));
+        throw SyncError(QCoreApplication::translate("carddav", "The address book is damaged (%1); nothing was synced.")
+                            .arg(book_.damage()));
     store::Database &db = book_.database();
     // One sync of a book at a time, in this program or another: a second
     // one (a timer's, a scheduled job's) would pair the same cards twice.
@@ -519,9 +524,12 @@ Result Synchronizer::run(const Progress &progress)
     QLockFile lock(lockPath);
     lock.setStaleLockTime(0); // held for as long as the sync runs, however long
     if (!lock.tryLock(0))
-        throw SyncError(lock.error() == QLockFile::LockFailedError
-                            ? QStringLiteral("Another sync of this address book is running; this one changed nothing.")
-                            : QStringLiteral("The lock file %1 could not be made; nothing was synced.").arg(lockPath));
+        throw SyncError(
+            lock.error() == QLockFile::LockFailedError
+                ? QCoreApplication::translate("carddav",
+                                              "Another sync of this address book is running; this one changed nothing.")
+                : QCoreApplication::translate("carddav", "The lock file %1 could not be made; nothing was synced.")
+                      .arg(lockPath));
     const QString collection = collection_.toString();
     // The server is asked first: a sync it refuses leaves the book untouched.
     QString token;

@@ -427,6 +427,105 @@ Sie werden möglicherweise erneut angeboten.</translation>
     </message>
 </context>
 <context>
+    <name>carddav</name>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 Sekunden</translation>
+    </message>
+    <message>
+        <source>The address %1 is not on the server %2; nothing was sent there.</source>
+        <translation>Die Adresse %1 liegt nicht auf dem Server %2; dorthin wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The server at %1 did not send its whole answer within %2; the sync stopped there.</source>
+        <translation>Der Server unter %1 hat seine Antwort nicht innerhalb von %2 ganz gesendet; die Synchronisierung hörte dort auf.</translation>
+    </message>
+    <message>
+        <source>The server at %1 sent an answer larger than %2 MB; the sync stopped there and read no more of it.</source>
+        <translation>Der Server unter %1 hat eine Antwort größer als %2 MB gesendet; die Synchronisierung hörte dort auf und las nichts mehr davon.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted (%2); nothing was sent.</source>
+        <translation>Dem Zertifikat von %1 wird nicht vertraut (%2); es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The server at %1 refused the user name or password.</source>
+        <translation>Der Server unter %1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The server at %1 could not be reached: %2.</source>
+        <translation>Der Server unter %1 war nicht erreichbar: %2.</translation>
+    </message>
+    <message>
+        <source>The server at %1 sent the request to another server (%2); it was not followed.</source>
+        <translation>Der Server unter %1 hat die Anfrage an einen anderen Server (%2) weitergeleitet; der Weiterleitung wurde nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>The server at %1 sent the card %2 to another address (%3); it was not followed and nothing was written there.</source>
+        <translation>Der Server unter %1 hat die Karte %2 an eine andere Adresse (%3) weitergeleitet; der Weiterleitung wurde nicht gefolgt und dort nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The server at %1 sent the request round in circles.</source>
+        <translation>Der Server unter %1 hat die Anfrage im Kreis weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The card %1 lies outside the address book %2; nothing was sent there.</source>
+        <translation>Die Karte %1 liegt außerhalb des Adressbuchs %2; dorthin wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The server at %1 could not %2 (HTTP status %3).</source>
+        <translation>Dem Server unter %1 gelang es nicht, %2 (HTTP-Status %3).</translation>
+    </message>
+    <message>
+        <source>No address book was found at %1: it does not look like a contacts (CardDAV) server, or the user has no address book there.</source>
+        <translation>Unter %1 wurde kein Adressbuch gefunden: Es sieht nicht wie ein Kontakte-Server (CardDAV) aus, oder der Benutzer hat dort kein Adressbuch.</translation>
+    </message>
+    <message>
+        <source>list the address book %1</source>
+        <translation>das Adressbuch %1 aufzulisten</translation>
+    </message>
+    <message>
+        <source>send the cards asked for</source>
+        <translation>die erbetenen Karten zu senden</translation>
+    </message>
+    <message>
+        <source>keep the card %1</source>
+        <translation>die Karte %1 zu speichern</translation>
+    </message>
+    <message>
+        <source>delete the card %1</source>
+        <translation>die Karte %1 zu löschen</translation>
+    </message>
+    <message>
+        <source>This sync would delete %1 and overwrite %2 of the %3 contacts here, and delete %4 contacts on the server; nothing was changed.%5</source>
+        <translation>Diese Synchronisierung würde von den %3 Kontakten hier %1 löschen und %2 überschreiben sowie %4 Kontakte auf dem Server löschen; es wurde nichts geändert.%5</translation>
+    </message>
+    <message>
+        <source> The server&apos;s address book is not the one synced before: it was reset or replaced.</source>
+        <translation> Das Adressbuch auf dem Server ist nicht das zuvor synchronisierte: Es wurde zurückgesetzt oder ersetzt.</translation>
+    </message>
+    <message>
+        <source>Here: %1 added, %2 changed, %3 deleted. On the server: %4 added, %5 changed, %6 deleted. Conflicts: %7.</source>
+        <translation>Hier: %1 hinzugefügt, %2 geändert, %3 gelöscht. Auf dem Server: %4 hinzugefügt, %5 geändert, %6 gelöscht. Konflikte: %7.</translation>
+    </message>
+    <message>
+        <source>The address book is damaged (%1); nothing was synced.</source>
+        <translation>Das Adressbuch ist beschädigt (%1); es wurde nichts synchronisiert.</translation>
+    </message>
+    <message>
+        <source>Another sync of this address book is running; this one changed nothing.</source>
+        <translation>Eine andere Synchronisierung dieses Adressbuchs läuft; diese hat nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The lock file %1 could not be made; nothing was synced.</source>
+        <translation>Die Sperrdatei %1 konnte nicht angelegt werden; es wurde nichts synchronisiert.</translation>
+    </message>
+</context>
+<context>
     <name>duplicates</name>
     <message>
         <source>the same name</source>
@@ -1411,6 +1510,18 @@ Es wurde keine Datei geschrieben; eine dort vorhandene Datei blieb erhalten.</tr
     <message>
         <source>The contacts to restore did not pass the check of the whole file: %1</source>
         <translation>Die wiederherzustellenden Kontakte haben die Prüfung der ganzen Datei nicht bestanden: %1</translation>
+    </message>
+    <message>
+        <source>The address book is damaged (%1), so nothing more is written to it.</source>
+        <translation>Das Adressbuch ist beschädigt (%1), darum wird nichts mehr hineingeschrieben.</translation>
+    </message>
+    <message>
+        <source>The damaged file could not be kept as %1.</source>
+        <translation>Die beschädigte Datei konnte nicht als %1 aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>A contact without a name was found; the name choices stop there.</source>
+        <translation>Ein Kontakt ohne Namen wurde gefunden; die Namensauswahl endet dort.</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,10 @@ Run zendrel(const QStringList &arguments, const QString &password)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZENDREL_PASSWORD"), password);
+    // On a German desktop: a command speaks English all the same.
+    for (const char *name : {"LANG", "LC_ALL"})
+        env.insert(QLatin1String(name), QStringLiteral("de_DE.UTF-8"));
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ZENDREL), QStringList{QStringLiteral("sync")} + arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)

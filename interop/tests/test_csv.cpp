@@ -34,6 +34,8 @@ private slots:
     void readsCases_data();
     void readsCases();
     void changedMappingIsApplied();
+    void countryColumns_data();
+    void countryColumns();
     void roundTrip_data();
     void roundTrip();
     void formulasAreWrittenAsText_data();
@@ -51,46 +53,45 @@ void TestCsv::readsCases_data()
 
     QTest::newRow("Outlook: quotes, commas, doubled quotes, line break") << "outlook.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Anna Smith"}, {Field::ad1, "1 Work Way, Suite 5"}, {Field::city, "Leeds"},
-                   {Field::zip, "LS1 1AA"}, {Field::countryCode, "United Kingdom"}, {Field::workNo, "0113 111"},
+                   {Field::zip, "LS1 1AA"}, {Field::workNo, "0113 111"},
                    {Field::homeNo, "0113 222"}, {Field::mobile, "07700 333"}, {Field::email, "anna@example.com"},
                    {Field::url, "https://smith.example"},
-                   {Field::addlInfo, "She said \"hi\"\r\nand left\nPhone (fax): 0113 444\n"
+                   {Field::addlInfo, "She said \"hi\"\r\nand left\nCountry: United Kingdom\nPhone (fax): 0113 444\n"
                                      "Company: Smith, Jones & Co\nBirthday: 1/2/1980"}})
         << QStringList();
     QTest::newRow("Google: byte order mark, ::: values, kinds, preferred") << "google.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Zoë Martin"}, {Field::email, "zoe@home.example"}, {Field::mobile, "+33 6 11"},
                    {Field::homeNo, "+33 1 33"}, {Field::ad1, "5 rue X"}, {Field::city, "Paris"}, {Field::zip, "75001"},
-                   {Field::countryCode, "France"}, {Field::url, "https://zoe.example"},
-                   {Field::addlInfo, "Phone (cell): +33 6 22\nE-mail: zoe@work.example\nBirthday: 1985-07-14\n"
+                   {Field::url, "https://zoe.example"},
+                   {Field::addlInfo, "Country: France\nPhone (cell): +33 6 22\nE-mail: zoe@work.example\nBirthday: 1985-07-14\n"
                                      "Organization: Acme"}})
         << QStringList{"Columns not imported: Group Membership, Address 1 - Formatted"};
     QTest::newRow("Thunderbird, tab separated") << "thunderbird.tsv" << '\t' << "UTF-8" << 0
         << fields({{Field::name, "Ian Gray"}, {Field::email, "ian@example.org"}, {Field::workNo, "555 1"},
                    {Field::homeNo, "555 2"}, {Field::mobile, "555 4"}, {Field::ad1, "7 Elm St"}, {Field::ad2, "Flat 2"},
-                   {Field::city, "Portland"}, {Field::state, "OR"}, {Field::zip, "97201"}, {Field::countryCode, "USA"},
+                   {Field::city, "Portland"}, {Field::state, "OR"}, {Field::zip, "97201"},
                    {Field::url, "http://ian.example"},
-                   {Field::addlInfo, "plain note\nPhone (fax): 555 3\nE-mail: ian2@example.org"}})
+                   {Field::addlInfo, "plain note\nCountry: USA\nPhone (fax): 555 3\nE-mail: ian2@example.org"}})
         << QStringList();
     QTest::newRow("Google 2023: the first of several values is the preferred one") << "google_2023.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Lena Novak"}, {Field::email, "lena@home.example"}, {Field::mobile, "+420 601 1"},
                    {Field::workNo, "+420 2 3"}, {Field::ad1, "Na Poříčí 3"}, {Field::city, "Praha"}, {Field::zip, "11000"},
-                   {Field::countryCode, "Czechia"},
-                   {Field::addlInfo, "Phone (cell): +420 601 2\nE-mail: lena@other.example"}})
+                   {Field::addlInfo, "Country: Czechia\nPhone (cell): +420 601 2\nE-mail: lena@other.example"}})
         << QStringList{"Columns not imported: Labels, Address 1 - Formatted"};
     QTest::newRow("Google 2023: a company without a person's name") << "google_2023.csv" << ',' << "UTF-8" << 1
         << fields({{Field::name, "Acme s.r.o."}, {Field::email, "office@acme.example"}, {Field::workNo, "+420 2 9"}})
         << QStringList{"Columns not imported: Labels, Address 1 - Formatted"};
     QTest::newRow("Outlook in German") << "outlook_de.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Jörg Weiß"}, {Field::ad1, "Am Markt 1"}, {Field::city, "Köln"}, {Field::zip, "50667"},
-                   {Field::countryCode, "Deutschland"}, {Field::workNo, "0221 1"}, {Field::homeNo, "0228 2"},
+                   {Field::workNo, "0221 1"}, {Field::homeNo, "0228 2"},
                    {Field::mobile, "0170 3"}, {Field::email, "joerg@example.de"}, {Field::url, "https://weiss.example"},
-                   {Field::addlInfo, "Kunde seit 2001\nAddress (home): Hinterhaus, Lindenweg 4, Bonn, NRW, 53111, Deutschland\n"
+                   {Field::addlInfo, "Kunde seit 2001\nCountry: Deutschland\nAddress (home): Hinterhaus, Lindenweg 4, Bonn, NRW, 53111, Deutschland\n"
                                      "Phone (fax): 0221 9\nFirma: Weiß & Söhne\nGeburtstag: 1.2.1970"}})
         << QStringList();
     QTest::newRow("Thunderbird, every column") << "thunderbird.csv" << ',' << "UTF-8" << 0
         << fields({{Field::name, "Mia Holm"}, {Field::email, "mia@example.dk"}, {Field::workNo, "33 1"}, {Field::homeNo, "33 2"},
                    {Field::mobile, "40 3"}, {Field::ad1, "Strandvej 2"}, {Field::city, "Aarhus"}, {Field::zip, "8000"},
-                   {Field::countryCode, "Denmark"}})
+                   {Field::addlInfo, "Country: Denmark"}})
         << QStringList();
     const QStringList dateNote{"Row 4: the date \"sometime\", not one that could be read, was left out"};
     QTest::newRow("address lines, a date and time") << "address_lines.csv" << ',' << "UTF-8" << 0
@@ -103,8 +104,8 @@ void TestCsv::readsCases_data()
         << fields({{Field::name, "Per Ek"}, {Field::updated, QDate::currentDate().toString(Qt::ISODate)}}) << dateNote;
     QTest::newRow("Windows-1252, semicolons") << "excel_1252.csv" << ';' << "WINDOWS-1252" << 1
         << fields({{Field::name, "Renée Français"}, {Field::ad1, "Rue de l'Église 3"}, {Field::city, "Besançon"},
-                   {Field::zip, "25000"}, {Field::countryCode, "FR"}, {Field::homeNo, "0381 456"},
-                   {Field::addlInfo, "Größe ändern, naïve Bücher"}})
+                   {Field::zip, "25000"}, {Field::homeNo, "0381 456"},
+                   {Field::addlInfo, "Größe ändern, naïve Bücher\nCountry: FR"}})
         << QStringList();
 }
 
@@ -142,6 +143,39 @@ void TestCsv::changedMappingIsApplied()
     QVERIFY(read.notes.contains("Columns not imported: Birthday"));
 }
 
+// The country code box holds the phones' calling code; a country goes into
+// the additional information.
+void TestCsv::countryColumns_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("a Country column, phones sharing +34")
+        << QByteArray("Name,Country,Home Phone,Mobile\r\nAna,Spain,+34 91 123 45 67,0034 600 123 456\r\n") << "+34"
+        << "Country: Spain";
+    QTest::newRow("a Country column, phones without a calling code")
+        << QByteArray("Name,Country,Home Phone\r\nAna,Spain,91 123 45 67\r\n") << "" << "Country: Spain";
+    QTest::newRow("Country Code holding a calling code")
+        << QByteArray("Name,Country Code,Home Phone\r\nBo,0034,91 123 45 67\r\n") << "0034" << "";
+    QTest::newRow("Country Code holding a country")
+        << QByteArray("Name,Country Code,Home Phone\r\nCy,DE,030 1234567\r\n") << "" << "Country: DE";
+    QTest::newRow("our own column")
+        << QByteArray("Name,Phone Country Code,Mobile\r\nDi,+353,087 123 4567\r\n") << "+353" << "";
+}
+
+void TestCsv::countryColumns()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, box);
+    QFETCH(QString, info);
+    const interop::CsvTable table = interop::readCsvTable(csv);
+    const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));
+    QCOMPARE(read.contacts.size(), size_t(1));
+    QCOMPARE(read.contacts[0].text(Field::countryCode), box);
+    QCOMPARE(read.contacts[0].text(Field::addlInfo), info);
+    QVERIFY2(read.notes.isEmpty(), qPrintable(read.notes.join('\n')));
+}
+
 void TestCsv::roundTrip_data()
 {
     QTest::addColumn<char>("separator");
@@ -153,9 +187,12 @@ void TestCsv::roundTrip_data()
 void TestCsv::roundTrip()
 {
     QFETCH(char, separator);
-    const std::vector<Contact> contacts = randomContacts(300, 5);
+    std::vector<Contact> contacts = randomContacts(300, 5);
+    for (Contact &c : contacts)
+        c[Field::countryCode] = QStringLiteral("+34"); // other text in it is read as a country: see countryColumns
     const QByteArray bytes = interop::writeCsv(contacts, separator);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "\"Name\""));
+    QVERIFY(bytes.contains("\"Zip\"" + QByteArray(1, separator) + "\"Phone Country Code\""));
     const interop::CsvTable table = interop::readCsvTable(bytes);
     QCOMPARE(table.separator, separator);
     const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));

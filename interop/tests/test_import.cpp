@@ -273,7 +273,10 @@ void TestImport::exportThenImportGivesBackEveryContact()
     QFETCH(interop::ExportFormat, format);
     QFETCH(char, separator);
     Book from, to;
-    from.contacts.saveAll(randomContacts(300, 9), OnExisting::add);
+    std::vector<store::Contact> contacts = randomContacts(300, 9);
+    for (store::Contact &c : contacts) // the phones' calling code goes out in CSV alone
+        c[Field::countryCode] = format == interop::ExportFormat::csv ? QStringLiteral("+34") : QString();
+    from.contacts.saveAll(contacts, OnExisting::add);
     const QString path = from.file.folder() + "/export";
     interop::exportBook(from.contacts, path, format, separator);
 

@@ -30,6 +30,9 @@ private slots:
     void readsCases_data();
     void readsCases();
     void foldsEscapesAndMarksEveryCard();
+    void countryCodeIsThePhones_data();
+    void countryCodeIsThePhones();
+    void countryCodeIsWrittenAsNoCountry();
     void roundTrip_data();
     void roundTrip();
     void otherReaderReadsExport_data();
@@ -50,9 +53,9 @@ void TestVCard::readsCases_data()
         << fields({{Field::name, "Ola Nordmann"}, {Field::mobile, "+47 123"}, {Field::email, "ola@example.no"}})
         << QStringList();
     QTest::newRow("escapes") << "escapes.vcf" << 1 << 0
-        << fields({{Field::name, "Smith, John"}, {Field::addlInfo, "a,b;c\nline two\nthree \\ end"},
+        << fields({{Field::name, "Smith, John"},
                    {Field::ad1, "12 Main St, Apt 4"}, {Field::city, "Springfield"}, {Field::state, "IL"},
-                   {Field::zip, "62701"}, {Field::countryCode, "US"}})
+                   {Field::zip, "62701"}, {Field::addlInfo, "a,b;c\nline two\nthree \\ end\nCountry: US"}})
         << QStringList();
     QTest::newRow("2.1 quoted-printable, charset, bare types") << "v21_qp.vcf" << 1 << 0
         << fields({{Field::name, "Jörg Müller"}, {Field::workNo, "030 111"}, {Field::homeNo, "030 222"},
@@ -67,8 +70,7 @@ void TestVCard::readsCases_data()
     QTest::newRow("4.0 quoted types, tel: URIs, PREF, CC") << "v40.vcf" << 1 << 0
         << fields({{Field::name, "Jürgen Groß"}, {Field::homeNo, "+49-30-555"}, {Field::mobile, "+49-170-1"},
                    {Field::ad1, "Hauptstr. 5"}, {Field::city, "Berlin"}, {Field::zip, "10115"},
-                   {Field::countryCode, "DE"},
-                   {Field::addlInfo, "Country: Germany\nPhone (cell): +49-170-2"}})
+                   {Field::addlInfo, "Country: Germany, DE\nPhone (cell): +49-170-2"}})
         << QStringList();
     QTest::newRow("photo in 3.0 skipped") << "photo.vcf" << 2 << 0
         << fields({{Field::name, "Pic One"}, {Field::email, "pic1@example.com"}}) << QStringList{"Line 1: the photo was left out"};
@@ -86,8 +88,8 @@ void TestVCard::readsCases_data()
         << QStringList();
     QTest::newRow("long values kept whole") << "long.vcf" << 1 << 0
         << fields({{Field::email, QString(60, 'x') + "@example.com"}, {Field::workNo, "+46 8 555 012 34"},
-                   {Field::mobile, "+81-90-1234-5678"}, {Field::countryCode, "Deutschland"},
-                   {Field::addlInfo, QString(240, 'n') + "\nBirthday: 1990-01-01"}})
+                   {Field::mobile, "+81-90-1234-5678"},
+                   {Field::addlInfo, QString(240, 'n') + "\nCountry: Deutschland\nBirthday: 1990-01-01"}})
         << QStringList();
     QTest::newRow("a line without a colon left out, its card kept") << "misreads.vcf" << 3 << 0
         << fields({{Field::name, "Eva Berg"}, {Field::workNo, "+46 8 1"}, {Field::mobile, "+46 70 2"},
@@ -153,6 +155,55 @@ void TestVCard::foldsEscapesAndMarksEveryCard()
     }
 }
 
+// The country code box holds the phones' calling code: the one every phone
+// is typed with. The address's country goes into the additional information.
+void TestVCard::countryCodeIsThePhones_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("info");
+    const QByteArray berlin = "ADR:;;Hauptstr. 5;Berlin;;10115;Germany\r\n";
+    QTest::newRow("phones sharing +49, as + and as 00")
+        << "TEL;TYPE=HOME:+49 30 1234567\r\nTEL;TYPE=CELL:0049-170-1234567\r\n" + berlin << "+49" << "Country: Germany";
+    QTest::newRow("phones of two countries")
+        << "TEL;TYPE=HOME:+49 30 1234567\r\nTEL;TYPE=CELL:+33 6 12 34 56 78\r\n" + berlin << "" << "Country: Germany";
+    QTest::newRow("one phone without a calling code")
+        << "TEL;TYPE=HOME:+49 30 1234567\r\nTEL;TYPE=CELL:0170 1234567\r\n" + berlin << "" << "Country: Germany";
+    QTest::newRow("no phone") << berlin << "" << "Country: Germany";
+    QTest::newRow("a code of three digits, no blanks") << QByteArray("TEL:+420601123456\r\n") << "+420" << "";
+    QTest::newRow("a code of one digit") << QByteArray("TEL:+1 212 555 0100\r\n") << "+1" << "";
+    QTest::newRow("a fax counts as a phone")
+        << QByteArray("TEL;TYPE=WORK:+34 91 123 45 67\r\nTEL;TYPE=FAX:+34 91 123 45 68\r\n") << "+34"
+        << "Phone (fax): +34 91 123 45 68";
+    QTest::newRow("4.0 country as letters")
+        << QByteArray("TEL:+34 91 123 45 67\r\nADR;CC=ES:;;Calle 1;Madrid;;28001;\r\n") << "+34" << "Country: ES";
+}
+
+void TestVCard::countryCodeIsThePhones()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, box);
+    QFETCH(QString, info);
+    const interop::Imported read = interop::readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\n" + lines + "END:VCARD\r\n");
+    QCOMPARE(read.contacts.size(), size_t(1));
+    QCOMPARE(read.contacts[0].text(Field::countryCode), box);
+    QCOMPARE(read.contacts[0].text(Field::addlInfo), info);
+}
+
+void TestVCard::countryCodeIsWrittenAsNoCountry()
+{
+    Contact c;
+    c[Field::name] = QStringLiteral("Ana Ruiz");
+    c[Field::city] = QStringLiteral("Madrid");
+    c[Field::countryCode] = QStringLiteral("+34");
+    c[Field::homeNo] = QStringLiteral("91 123 45 67");
+    for (const auto version : {interop::VCardVersion::v3, interop::VCardVersion::v4}) {
+        const QByteArray card = interop::writeVCards({c}, version);
+        QVERIFY2(card.contains("\r\nADR:;;;Madrid;;;\r\n"), card.constData());
+        QVERIFY2(!card.contains("+34"), card.constData());
+    }
+}
+
 void TestVCard::roundTrip_data()
 {
     QTest::addColumn<interop::VCardVersion>("version");
@@ -163,7 +214,9 @@ void TestVCard::roundTrip_data()
 void TestVCard::roundTrip()
 {
     QFETCH(interop::VCardVersion, version);
-    const std::vector<Contact> contacts = randomContacts(300, 7);
+    std::vector<Contact> contacts = randomContacts(300, 7);
+    for (Contact &c : contacts)
+        c[Field::countryCode] = QString(); // no part of a vCard: see countryCodeIsThePhones
     const interop::Imported read = interop::readVCards(interop::writeVCards(contacts, version));
     QVERIFY2(read.notes.isEmpty(), qPrintable(read.notes.join('\n')));
     QCOMPARE(read.contacts.size(), contacts.size());
@@ -231,9 +284,10 @@ print(json.dumps(out))
         QCOMPARE(tel["work"].toString(), c.text(Field::workNo));
         QCOMPARE(tel["cell"].toString(), c.text(Field::mobile));
         const QJsonArray adr = card["adr"].toArray();
-        const Field parts[] = {Field::ad1, Field::ad2, Field::city, Field::state, Field::zip, Field::countryCode};
-        for (int p = 0; p < 6; ++p)
+        const Field parts[] = {Field::ad1, Field::ad2, Field::city, Field::state, Field::zip};
+        for (int p = 0; p < 5; ++p)
             QCOMPARE(adr[p].toString(), c.text(parts[p]));
+        QCOMPARE(adr[5].toString(), QString()); // the country code is the phones'
     }
 }
 

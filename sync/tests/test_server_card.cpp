@@ -45,7 +45,7 @@ private slots:
                                 "NOTE:" + note.toUtf8() + "\r\nEND:VCARD\r\n";
         const Contact c = contactOf(card);
         QCOMPARE(c.text(Field::mobile), QStringLiteral("+81-90-1234-5678"));
-        QCOMPARE(c.text(Field::countryCode), QStringLiteral("Deutschland"));
+        QCOMPARE(c.text(Field::countryCode), QStringLiteral("+81")); // the calling code of its one phone
         QCOMPARE(c.text(Field::zip), QStringLiteral("10115-0001"));
         QCOMPARE(c.text(Field::addlInfo), note);
         QCOMPARE(merged(card, c), merged(card, contactOf(card))); // nothing to send back
@@ -138,6 +138,38 @@ private slots:
         QCOMPARE(again.text(Field(field)), value);
         again[Field::addlInfo] = read.text(Field::addlInfo);
         QCOMPARE(again, c);
+    }
+
+    // The country code is the phones' calling code, no part of the address:
+    // it never goes into ADR, and the card's own country stays when the
+    // address changes.
+    void countryCodeIsNotWrittenIntoTheAddress_data()
+    {
+        QTest::addColumn<QByteArray>("adr");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QByteArray>("sent");
+        const QByteArray card = "ADR;TYPE=HOME:;;Calle 1;Madrid;;28001;Espa\\;ña\r\n";
+        QTest::newRow("a new card") << QByteArray() << "Madrid" << QByteArray("\r\nADR:;;Calle 1;Madrid;;28001;\r\n");
+        QTest::newRow("the box changed alone") << card << "Madrid" << card;
+        QTest::newRow("the city changed") << card << "Toledo"
+                                          << QByteArray("\r\nADR;TYPE=HOME:;;Calle 1;Toledo;;28001;Espa\\;ña\r\n");
+    }
+    void countryCodeIsNotWrittenIntoTheAddress()
+    {
+        QFETCH(QByteArray, adr);
+        QFETCH(QString, city);
+        QFETCH(QByteArray, sent);
+        Contact c;
+        c[Field::name] = QStringLiteral("ANA RUIZ");
+        c[Field::ad1] = QStringLiteral("Calle 1");
+        c[Field::city] = city;
+        c[Field::zip] = QStringLiteral("28001");
+        c[Field::countryCode] = QStringLiteral("+34");
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ana-1\r\nFN:ANA RUIZ\r\n" + adr + "END:VCARD\r\n";
+        const QByteArray out = adr.isEmpty() ? newCard(c) : merged(card, c);
+        QVERIFY2(out.contains(sent), out.constData());
+        QCOMPARE(out.count("ADR"), 1);
+        QVERIFY2(!out.contains("+34"), out.constData());
     }
 };
 

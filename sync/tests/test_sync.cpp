@@ -70,8 +70,9 @@ QByteArray vcard(const QString &uid, const QString &name, const QByteArray &more
 Contact full(const QString &name)
 {
     Contact c;
-    const QStringList values = {name, "1 Main St", "Flat 2", "Oslo", "Viken", "0150", "NO", "+47 1",
-                                "+47 2", "+47 3", "ann@example.org", "https://example.org", "Likes tea\nand cake",
+    // The country code is the phones' calling code: it comes back from them.
+    const QStringList values = {name, "1 Main St", "Flat 2", "Oslo", "Viken", "0150", "+47", "+47 22 12 34 51",
+                                "+47 22 12 34 52", "+47 912 34 567", "ann@example.org", "https://example.org", "Likes tea\nand cake",
                                 "2024-03-01"};
     for (int f = 0; f < kFieldCount; ++f)
         c.values[size_t(f)] = values[f];

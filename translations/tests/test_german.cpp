@@ -9,6 +9,10 @@
 #include "main_window/tests/window_fixture.h"
 #include "report/namewise_rep.h"
 #include "report/print_command.h"
+#include "store/contact_book.h"
+#include "store/sqlite.h"
+#include "sync/synchronizer.h"
+#include "tests/support/test_book.h"
 #include "ui/translations.h"
 
 #include <QAbstractButton>
@@ -247,6 +251,31 @@ private slots:
         QVERIFY(windows.window);
         const QStringList clipped = clippedTexts();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("\n"))));
+    }
+
+    // What the store and the sync refuse reaches a message box whole, so
+    // it is German on a German desktop too, not English inside German.
+    void refusalsOfTheStoreAndTheSyncAreGerman()
+    {
+        speak(QLocale(QLocale::German, QLocale::Germany));
+        const testing::TestBook file;
+        store::Database db(file.path().toStdString(), store::Database::Mode::ReadWrite);
+        store::ContactBook book(db);
+        QString refused;
+        try {
+            book.rescue(file.path()); // a file of that name is there already
+        } catch (const store::StoreError &e) {
+            refused = QString::fromStdString(e.what());
+        }
+        QCOMPARE(refused, QStringLiteral("Die beschädigte Datei konnte nicht als %1 aufbewahrt werden.").arg(file.path()));
+        QCOMPARE(carddav::BigChange(1, 2, 3, 40, true).text(),
+                 QStringLiteral("Diese Synchronisierung würde von den 40 Kontakten hier 1 löschen und 2 überschreiben "
+                                "sowie 3 Kontakte auf dem Server löschen; es wurde nichts geändert. Das Adressbuch auf "
+                                "dem Server ist nicht das zuvor synchronisierte: Es wurde zurückgesetzt oder ersetzt."));
+        const carddav::Result synced{1, 2, 3, 4, 5, 6, 7};
+        QCOMPARE(synced.line(),
+                 QStringLiteral("Hier: 1 hinzugefügt, 2 geändert, 3 gelöscht. Auf dem Server: 4 hinzugefügt, "
+                                "5 geändert, 6 gelöscht. Konflikte: 7."));
     }
 
     // A French desktop: the program has no French, so the window is English,
