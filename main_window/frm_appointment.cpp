@@ -1,6 +1,5 @@
 #include "main_window/frm_appointment.h"
 
-#include "access/access_file.h"
 #include "backup/frm_backup.h"
 #include "duplicates_window/duplicates_window.h"
 #include "exchange/exchange_window.h"
@@ -11,6 +10,7 @@
 #include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
 #include "main_window/search_box.h"
+#include "main_window/startup_conversion.h"
 #include "main_window/undo_key.h"
 #include "main_window/undo_steps.h"
 #include "report/print_command.h"
@@ -26,7 +26,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -424,32 +423,9 @@ void frm_appointment::applyColours()
         l->setAutoFillBackground(l != Label5 && l != Label6 && l != Image2);
 }
 
-QString frm_appointment::convertAccessBook()
-{
-    const QString path = appointments_->databasePath();
-    if (!jet::isAccessFile(path))
-        return {};
-    const QString name = QFileInfo(path).fileName();
-    if (!ui::confirm(this, tr("%1 is an Access database file, not a Zendrel address book.\n\nConvert it? Its contacts "
-                              "are copied into a new address book %1, and the Access file is kept beside it under "
-                              "another name.\nNo: every file stays as it is, and Zendrel closes.")
-                               .arg(name)))
-        return tr("It is an Access database file. It was not converted and is unchanged.");
-    try {
-        const jet::Converted done = jet::convertInPlace(path);
-        ui::information(this, tr("%n contact(s) were converted into the new address book %1. The Access file is kept "
-                                 "as %2.", nullptr, int(done.contacts))
-                                  .arg(name, QDir::toNativeSeparators(done.keptAs)));
-    } catch (const interop::FileError &e) {
-        return tr("It is an Access database file that could not be converted. %1 Every file is as it was.")
-            .arg(QString::fromStdString(e.what()));
-    }
-    return {};
-}
-
 bool frm_appointment::load()
 {
-    const QString notConverted = convertAccessBook();
+    const QString notConverted = StartUpConversion::offer(this, appointments_->databasePath());
     if (!notConverted.isEmpty() || appointments_->Conopen() == store::AppointmentsClass::kGeneralFailure) {
         ui::information(this, tr("Data base server may be not running or wrong parameters for user "
                                   "id,password or service")

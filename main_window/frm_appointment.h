@@ -92,10 +92,6 @@ private:
     void sortList(int column);
     void applyColours();
     void startAfterShown();
-    // Offers to convert an Access file found in place of the address book.
-    // Empty when the file is no Access file or was converted; otherwise why
-    // the book cannot be opened.
-    QString convertAccessBook();
 
     void Cmd_Psave_Click();
     void DTP_sel_date_Change();
