@@ -187,29 +187,7 @@ void frm_appointment::createList()
     LV_Appoint = ui::placed(ui::named(new QTableView(Frame1), "LV_Appoint"), 120, 5760, 11535, 2775);
     LV_Appoint->setAccessibleName(tr("Contacts"));
     LV_Appoint->setModel(list_);
-    // A table rather than a tree: a tree lays out an item of its own for
-    // every row whenever the rows change, 40 bytes and a pass over a
-    // million rows; the table's rows are one fixed height.
-    LV_Appoint->setShowGrid(false);
-    LV_Appoint->setWordWrap(false);
-    LV_Appoint->setTabKeyNavigation(false); // Tab leaves the list, as from any control
-    LV_Appoint->verticalHeader()->hide();
-    LV_Appoint->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    LV_Appoint->verticalHeader()->setMinimumSectionSize(1);
-    LV_Appoint->verticalHeader()->setDefaultSectionSize(LV_Appoint->fontMetrics().height() + 4);
-    LV_Appoint->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV_Appoint->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV_Appoint->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV_Appoint->setContextMenuPolicy(Qt::CustomContextMenu);
-    LV_Appoint->horizontalHeader()->setSectionsClickable(true);
-    LV_Appoint->horizontalHeader()->setStretchLastSection(false);
-    LV_Appoint->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < ContactListModel::kColumns; ++c)
-        LV_Appoint->setColumnWidth(c, ui::px(ContactListModel::kWidths[c]));
-    QPalette palette = LV_Appoint->palette();
-    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
-    palette.setColor(QPalette::Text, ui::colourOf(0x80000008));
-    LV_Appoint->setPalette(palette);
+    setUpListLook(LV_Appoint);
 }
 
 void frm_appointment::createConnections()
