@@ -13,6 +13,7 @@
 #include "main_window/startup_conversion.h"
 #include "main_window/undo_key.h"
 #include "main_window/undo_steps.h"
+#include "main_window/window_colours.h"
 #include "report/print_command.h"
 #include "store/contact_book.h"
 #include "sync_window/frm_sync.h"
@@ -22,14 +23,12 @@
 #include "ui/progress_pulse.h"
 #include "ui/window_setup.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -54,13 +53,6 @@ const char frm_appointment::kPaymentPrompt[] = QT_TRANSLATE_NOOP("frm_appointmen
 
 namespace {
 
-// Colour settings of the load step.
-constexpr uint32_t kLabelBack = 0x8000000F;
-constexpr uint32_t kLabelText = 0x80000012;
-constexpr uint32_t kBoxBack = 0x80000005;
-constexpr uint32_t kBoxText = 0x80000008;
-constexpr uint32_t kButtonBack = 0x8000000F;
-constexpr uint32_t kSloganBlue = 0x00C00000;
 // Opens the home page, as a click on its link does.
 constexpr QKeyCombination kHomePageKey = Qt::ALT | Qt::Key_H;
 
@@ -69,16 +61,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     auto *b = ui::placed(ui::named(new QPushButton(caption, parent), name), l, t, w, h);
     b->setAutoDefault(true); // a focused button takes its own Enter
     return b;
-}
-
-void setColours(QWidget *w, QPalette::ColorRole back, uint32_t backValue, QPalette::ColorRole fore,
-                uint32_t foreValue)
-{
-    QPalette palette = w->palette();
-    palette.setColor(back, ui::colourOf(backValue));
-    if (fore != QPalette::NoRole)
-        palette.setColor(fore, ui::colourOf(foreValue));
-    w->setPalette(palette);
 }
 
 QString errorText(const std::exception &e) { return QString::fromStdString(e.what()); }
@@ -380,27 +362,6 @@ void frm_appointment::closeEvent(QCloseEvent *event)
     delete syncWindow_;
 }
 
-void frm_appointment::applyColours()
-{
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w) || w->objectName() == QLatin1String("Frame1")) {
-            setColours(w, QPalette::Window, kLabelBack, QPalette::WindowText, kLabelText);
-        } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-                   qobject_cast<QPlainTextEdit *>(w)) {
-            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QAbstractSpinBox *>(w->parent()))
-                continue; // the date picker keeps its own colours
-            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parent()))
-                continue;
-            setColours(w, QPalette::Base, kBoxBack, QPalette::Text, kBoxText);
-        } else if (qobject_cast<QPushButton *>(w)) {
-            setColours(w, QPalette::Button, kButtonBack, QPalette::NoRole, 0);
-        }
-    }
-    // The title and the home page link have transparent backgrounds.
-    for (QLabel *l : findChildren<QLabel *>())
-        l->setAutoFillBackground(l != Label5 && l != Label6 && l != Image2);
-}
-
 bool frm_appointment::load()
 {
     const QString notConverted = StartUpConversion::offer(this, appointments_->databasePath());
@@ -423,14 +384,14 @@ bool frm_appointment::load()
     });
     // Told after the message of the command that met the damage.
     connect(book_.get(), &store::ContactBook::damageFound, this, &frm_appointment::offerRescue, Qt::QueuedConnection);
-    applyColours();
+    applyWindowColours(this, {Label5, Label6, Image2}); // the title and the home page link are transparent
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next
     // The list's rows are read (by two threads for a large book) and put in
     // order; the name choices are the list's own distinct names.
     showList(readList());
     panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
-    setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
+    colourSlogan(Label2);
     return true;
 }
 

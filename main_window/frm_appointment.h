@@ -90,7 +90,6 @@ private:
     QList<HelpCommand> helpCommands() const;
     // Sorts by the column's text, keeping the selected contact selected.
     void sortList(int column);
-    void applyColours();
     void startAfterShown();
 
     void Cmd_Psave_Click();
