@@ -9,6 +9,7 @@
 #include "main_window/list_look.h"
 #include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
+#include "main_window/save_decision.h"
 #include "main_window/search_box.h"
 #include "main_window/startup_conversion.h"
 #include "main_window/undo_key.h"
@@ -568,50 +569,11 @@ void frm_appointment::delete_fun()
 
 void frm_appointment::Cmd_Psave_Click()
 {
-    const store::Contact entry = panel_->entry();
-    try {
-        book_->refreshIfChanged();
-        const int answer = askOverwrite(entry);
-        if (answer == 2)
-            return; // the panel keeps what was typed
-        try {
-            undo_->saved(answer == 1 ? book_->add(entry) : book_->save(entry, panel_->loaded()));
-        } catch (const store::ChangedElsewhere &) {
-            if (!ui::confirm(this, tr("%1 was changed by another program since you loaded it. Save what the panel "
-                                      "shows over it?")
-                                       .arg(store::storedName(entry.text(store::Field::name)))))
-                return; // the panel keeps what was typed
-            // Over the loaded row as it is now; put back when it was deleted.
-            const std::optional<store::Contact> now = book_->find(panel_->loaded()->id);
-            undo_->saved(now ? book_->save(entry, now) : book_->add(entry));
-        }
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.").arg(errorText(e)));
-        return;
-    }
+    if (!SaveDecision(this, *book_, *undo_).save(panel_->entry(), panel_->loaded()))
+        return; // the panel keeps what was typed
     reset_panel();
     pulse_->start();
     panel_->focusName(); // "Add New" selected, so the next name replaces it
-}
-
-int frm_appointment::askOverwrite(const store::Contact &entry)
-{
-    const std::optional<store::Contact> &loaded = panel_->loaded();
-    if (loaded && store::nameKey(loaded->text(store::Field::name)) == store::nameKey(entry.text(store::Field::name)))
-        return 0; // an edit of the contact loaded, whatever namesakes it has
-    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
-    if (!stored)
-        return 0; // a new name
-    const QString name = stored->text(store::Field::name);
-    const QString where = QStringList{stored->text(store::Field::city), stored->text(store::Field::homeNo),
-                                      stored->text(store::Field::email)}
-                              .filter(QRegularExpression(QStringLiteral("\\S")))
-                              .join(QStringLiteral(", "));
-    return ui::choose(this,
-                      tr("%1 is in the address book already%2.\n\nChange that contact to what the panel shows, add a "
-                         "second contact named %1, or go back to the panel and change nothing?")
-                          .arg(name, where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where)),
-                      {tr("Change %1").arg(name), tr("Add a second"), tr("Go back")});
 }
 
 void frm_appointment::Undo_Click()

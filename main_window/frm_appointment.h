@@ -99,10 +99,6 @@ private:
     void Label6_Click();
     void Command2_Click();
     void Undo_Click();
-    // Asks before a Save of a typed name changes a stored contact that the
-    // panel did not load: 0 to change it, 1 to add a second contact, 2 to
-    // go back. A Save of the loaded contact's name asks nothing.
-    int askOverwrite(const store::Contact &entry);
     // The import and export window, asking for a file to import when `import`.
     void openExchange(bool import);
     // The one import and export window, made on first use; shown and raised.
