@@ -9,6 +9,7 @@
 #include "main_window/list_look.h"
 #include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
+#include "main_window/restore_handshake.h"
 #include "main_window/save_decision.h"
 #include "main_window/search_box.h"
 #include "main_window/startup_conversion.h"
@@ -616,22 +617,7 @@ void frm_appointment::Backup_Click()
 {
     if (!backupWindow_) {
         backupWindow_ = new frm_backup(*appointments_);
-        // A restore replaced the contacts: show the ones now stored.
-        connect(backupWindow_, &frm_backup::restored, this, [this] {
-            undo_->restored();
-            book_->reload();
-        });
-        connect(backupWindow_, &frm_backup::restoreFailed, undo_, &UndoSteps::notRestored);
-        backupWindow_->setBeforeRestore([this] {
-            try {
-                undo_->keepBeforeRestore();
-                return true;
-            } catch (const store::StoreError &e) {
-                return ui::confirm(backupWindow_, tr("The address book as it is could not be copied: %1\nWithout the "
-                                                     "copy this restore cannot be undone. Restore anyway?")
-                                                      .arg(errorText(e)));
-            }
-        });
+        RestoreHandshake::join(*backupWindow_, *undo_, *book_);
     }
     backupWindow_->show();
     backupWindow_->raise();
