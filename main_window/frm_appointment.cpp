@@ -3,6 +3,7 @@
 #include "backup/frm_backup.h"
 #include "duplicates_window/duplicates_window.h"
 #include "exchange/exchange_window.h"
+#include "main_window/book_follower.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
 #include "main_window/help_page.h"
@@ -26,7 +27,6 @@
 #include "ui/window_setup.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -177,7 +177,7 @@ void frm_appointment::createList()
 void frm_appointment::createConnections()
 {
     connect(panel_, &EntryPanel::namePicked, this, &frm_appointment::load_contact);
-    connect(panel_, &EntryPanel::dateChanged, this, &frm_appointment::DTP_sel_date_Change);
+    connect(panel_, &EntryPanel::dateChanged, this, [this] { follower_->dateChanged(); });
     connect(Cmd_Psave, &QPushButton::clicked, this, &frm_appointment::Cmd_Psave_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     // Clear empties every box, e-mail and web site too, so nothing slips into
@@ -192,7 +192,7 @@ void frm_appointment::createConnections()
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
     connect(mnuDel->actions().at(1), &QAction::triggered, this, &frm_appointment::delete_fun);
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
-    connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
+    follower_ = new BookFollower(this, *LV_Appoint, *list_, *names_, *panel_);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
     connect(cmdSync, &QPushButton::clicked, this, &frm_appointment::openSync);
     connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
@@ -270,13 +270,8 @@ void frm_appointment::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Back in the window: show what another program or copy changed meanwhile.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && book_) {
-        try {
-            book_->refreshIfChanged();
-        } catch (const store::StoreError &) {
-            // The next command that reads the book says what is wrong.
-        }
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        follower_->refreshOnReturn();
 }
 
 void frm_appointment::createKeys()
@@ -375,23 +370,18 @@ bool frm_appointment::load()
         return false;
     }
     book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());
-    names_->follow(*book_);
-    connect(book_.get(), &store::ContactBook::saved, this, [this](qint64 id) { showRowChange(id); });
-    connect(book_.get(), &store::ContactBook::removed, this, [this](qint64 id) { showRowChange(id); });
-    connect(book_.get(), &store::ContactBook::reset, this, &frm_appointment::refill);
+    follower_->follow(*book_, appointments_->databasePath());
     undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
     connect(undo_, &UndoSteps::changed, this, [this] {
         cmdUndo->setEnabled(undo_->canUndo());
         cmdUndo->setToolTip(undo_->nextText() + tr(" (Ctrl+Z)"));
     });
-    // Told after the message of the command that met the damage.
-    connect(book_.get(), &store::ContactBook::damageFound, this, &frm_appointment::offerRescue, Qt::QueuedConnection);
     applyWindowColours(this, {Label5, Label6, Image2}); // the title and the home page link are transparent
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next
     // The list's rows are read (by two threads for a large book) and put in
     // order; the name choices are the list's own distinct names.
-    showList(readList());
+    follower_->fill();
     panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
     colourSlogan(Label2);
     return true;
@@ -419,87 +409,9 @@ void frm_appointment::startAfterShown()
         syncWindow_ = new frm_sync(*book_, this);
 }
 
-void frm_appointment::offerRescue(const QString &reason)
-{
-    const QString path = QDir::toNativeSeparators(appointments_->databasePath());
-    const QString keepAs = appointments_->databasePath() + QStringLiteral(".damaged-") +
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!ui::confirm(this, tr("The address book %1 is damaged: %2\nZendrel writes nothing more to it, so nothing more "
-                              "is lost.\n\nSave the contacts that can still be read as the address book? The damaged "
-                              "file is kept as %3.\nNo: keep it as it is; you can restore a backup with "
-                              "Backup/Restore.")
-                               .arg(path, reason, QDir::toNativeSeparators(keepAs))))
-        return;
-    try {
-        const store::Rescued rescued = book_->rescue(keepAs);
-        ui::information(this, tr("%n contact(s) could be read and are the address book now.", nullptr,
-                                 int(rescued.contacts)) +
-                                  (rescued.gaps ? tr(" %n damaged part(s) of the file were skipped.", nullptr,
-                                                     int(rescued.gaps))
-                                                : QString()) +
-                                  tr(" The damaged file is kept as %1.").arg(QDir::toNativeSeparators(keepAs)));
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contacts could not be saved: %1\nThe address book was not changed.").arg(errorText(e)));
-    }
-}
+void frm_appointment::patieName() { follower_->offerNames(); }
 
-void frm_appointment::patieName()
-{
-    names_->fill(*list_);
-    panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
-}
-
-void frm_appointment::list_values() { showList(readList()); }
-
-frm_appointment::ListRead frm_appointment::readList()
-{
-    ListRead read;
-    try {
-        book_->readListing(read.rows);
-    } catch (const store::StoreError &e) {
-        read.error = errorText(e); // the rows read before it stay
-    }
-    return read;
-}
-
-void frm_appointment::showList(ListRead read)
-{
-    list_->fill(std::move(read.rows), read.error.isEmpty());
-    names_->fill(*list_); // the choices hold the list's entries
-    selectFirstAdded();
-    if (!read.error.isEmpty())
-        ui::plain(this, read.error);
-}
-
-void frm_appointment::refill()
-{
-    // The panel keeps what it holds; only the views follow the store.
-    const QString name = panel_->nameText();
-    list_values();
-    patieName();
-    panel_->setNameText(name);
-}
-
-void frm_appointment::DTP_sel_date_Change()
-{
-    // The list does not depend on the date: a list that holds the whole
-    // table only goes back to its first row, as a fill would leave it.
-    if (book_->refreshIfChanged())
-        return;
-    if (list_->complete())
-        selectFirstAdded();
-    else
-        list_values();
-}
-
-void frm_appointment::selectFirstAdded()
-{
-    const int row = list_->firstAddedRow();
-    if (row < 0)
-        return;
-    LV_Appoint->setCurrentIndex(list_->index(row, 0));
-    LV_Appoint->scrollTo(list_->index(row, 0));
-}
+void frm_appointment::list_values() { follower_->fill(); }
 
 std::optional<store::Contact> frm_appointment::selectedShown() const
 {
@@ -507,15 +419,6 @@ std::optional<store::Contact> frm_appointment::selectedShown() const
     if (rows.isEmpty())
         return std::nullopt;
     return list_->shown(rows.first().row());
-}
-
-void frm_appointment::showChangedElsewhere(const QString &what)
-{
-    if (!book_->refreshIfChanged())
-        list_values();
-    ui::plain(this, tr("This contact was changed or deleted by another program since the list showed it; the list "
-                       "now shows the address book as it is stored. %1")
-                        .arg(what));
 }
 
 void frm_appointment::load_contact(const QString &name)
@@ -538,7 +441,7 @@ void frm_appointment::Edit_fun()
     try {
         const std::optional<store::Contact> now = book_->find(shown->id);
         if (!now || !store::holds(*now, *shown))
-            return showChangedElsewhere(tr("Nothing was loaded."));
+            return follower_->showChangedElsewhere(tr("Nothing was loaded."));
         panel_->load(*now);
         book_->refreshIfChanged();
     } catch (const store::StoreError &e) {
@@ -560,7 +463,7 @@ void frm_appointment::delete_fun()
             reset_panel();
             book_->refreshIfChanged();
         } catch (const store::ChangedElsewhere &) {
-            showChangedElsewhere(tr("Nothing was deleted."));
+            follower_->showChangedElsewhere(tr("Nothing was deleted."));
         } catch (const store::StoreError &e) {
             ui::plain(this, tr("The contact was not deleted: %1").arg(errorText(e)));
         }
@@ -585,30 +488,11 @@ void frm_appointment::Undo_Click()
         book_->refreshIfChanged();
         undo_->undo();
     } catch (const store::ChangedElsewhere &) {
-        showChangedElsewhere(tr("That step can no longer be undone; nothing was changed."));
+        follower_->showChangedElsewhere(tr("That step can no longer be undone; nothing was changed."));
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("Nothing was undone: %1\nThe address book is unchanged; Undo can be tried again.")
                             .arg(errorText(e)));
     }
-}
-
-void frm_appointment::showRowChange(int64_t rowid)
-{
-    if (!list_->complete()) {
-        list_values();
-        return;
-    }
-    try {
-        std::string cells[store::ContactListing::kReadCells];
-        if (book_->listed(rowid, cells))
-            list_->upsert(rowid, cells);
-        else
-            list_->remove(rowid);
-    } catch (const store::StoreError &) {
-        list_values(); // the full fill reports what is wrong
-        return;
-    }
-    selectFirstAdded();
 }
 
 frm_backup *frm_appointment::backupWindow() const { return backupWindow_; }

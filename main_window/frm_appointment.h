@@ -5,7 +5,6 @@
 #include "main_window/help_page.h"
 #include "store/appointments_class.h"
 #include "store/contact.h"
-#include "store/contact_listing.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class BookFollower;
 class ContactListModel;
 class EntryPanel;
 class NameChoices;
@@ -74,14 +74,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct ListRead {
-        store::ContactListing rows;
-        QString error; // empty when every row was read
-    };
-    ListRead readList();
-    void showList(ListRead read);
-    void refill();
-
     void createControls();
     void createList();
     void createConnections();
@@ -93,7 +85,6 @@ private:
     void startAfterShown();
 
     void Cmd_Psave_Click();
-    void DTP_sel_date_Change();
     void Backup_Click();
     void cmd_report_Click();
     void Label6_Click();
@@ -105,19 +96,15 @@ private:
     exchange::ExchangeWindow &showExchange();
     // The one Sync window, made on first use or at the start; shown and raised.
     void openSync();
-    void showRowChange(int64_t rowid);
-    void selectFirstAdded();
     // The selected row as the list shows it; nothing when none is selected.
     std::optional<store::Contact> selectedShown() const;
-    void showChangedElsewhere(const QString &what);
-    // Offers to save what can still be read of a damaged book.
-    void offerRescue(const QString &reason);
 
     std::unique_ptr<store::AppointmentsClass> appointments_;
     std::unique_ptr<store::ContactBook> book_;
     EntryPanel *panel_;
     ContactListModel *list_;
     NameChoices *names_;
+    BookFollower *follower_ = nullptr;
     ui::ProgressPulse *pulse_;
     QFrame *Frame1;
     QSize designedFrame_;
