@@ -6,6 +6,7 @@
 #include "main_window/book_follower.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
+#include "main_window/enter_key.h"
 #include "main_window/help_page.h"
 #include "main_window/list_look.h"
 #include "main_window/list_keys.h"
@@ -29,10 +30,9 @@
 #include <QDate>
 #include <QDir>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -208,11 +208,8 @@ void frm_appointment::createConnections()
                 [this, import] { openExchange(import); });
     }
 
-    // Enter anywhere in the window but the search box presses Save; the home page link and the
-    // list's empty area take their clicks here too.
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
-            w->installEventFilter(this);
+    new EnterKey(this, Cmd_Psave, txtSearch, LV_Appoint);
+    // The home page link and the list's empty area take their clicks here.
     Label6->installEventFilter(this);
     LV_Appoint->viewport()->installEventFilter(this);
 }
@@ -244,26 +241,8 @@ bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
             Edit_fun();
             return true;
         }
-        return false;
     }
-    if (type != QEvent::KeyPress || qobject_cast<QPushButton *>(watched))
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
-    if (watched == txtSearch) {
-        // From the search to what it found: the list's first shown row.
-        LV_Appoint->setFocus(Qt::OtherFocusReason);
-        if (list_->rowCount() > 0)
-            LV_Appoint->setCurrentIndex(list_->index(0, 0));
-        return true;
-    }
-    if (auto *text = qobject_cast<QPlainTextEdit *>(watched); text && (key->modifiers() & Qt::ControlModifier)) {
-        text->insertPlainText(QStringLiteral("\n"));
-        return true;
-    }
-    Cmd_Psave->click();
-    return true;
+    return false;
 }
 
 void frm_appointment::changeEvent(QEvent *event)
