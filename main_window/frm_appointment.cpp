@@ -1,9 +1,8 @@
 #include "main_window/frm_appointment.h"
 
-#include "backup/frm_backup.h"
 #include "duplicates_window/duplicates_window.h"
-#include "exchange/exchange_window.h"
 #include "main_window/book_follower.h"
+#include "main_window/companion_windows.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
 #include "main_window/enter_key.h"
@@ -11,7 +10,6 @@
 #include "main_window/list_look.h"
 #include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
-#include "main_window/restore_handshake.h"
 #include "main_window/save_decision.h"
 #include "main_window/search_box.h"
 #include "main_window/startup_conversion.h"
@@ -20,7 +18,6 @@
 #include "main_window/window_colours.h"
 #include "report/print_command.h"
 #include "store/contact_book.h"
-#include "sync_window/frm_sync.h"
 #include "ui/launcher.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
@@ -78,12 +75,7 @@ frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
     list_->sortByColumn(restoreListLook(LV_Appoint));
 }
 
-frm_appointment::~frm_appointment()
-{
-    delete backupWindow_; // it works on this window's store
-    delete exchangeWindow_;
-    delete syncWindow_;
-}
+frm_appointment::~frm_appointment() = default;
 
 void frm_appointment::createControls()
 {
@@ -184,7 +176,7 @@ void frm_appointment::createConnections()
     // the next contact; the date stays.
     connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::reset_panel);
     connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
-    connect(Backup, &QPushButton::clicked, this, &frm_appointment::Backup_Click);
+    connect(Backup, &QPushButton::clicked, this, [this] { companions_->openBackup(); });
     connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
     connect(LV_Appoint->horizontalHeader(), &QHeaderView::sectionClicked, this, &frm_appointment::sortList);
     connect(LV_Appoint, &QWidget::customContextMenuRequested, this,
@@ -194,7 +186,7 @@ void frm_appointment::createConnections()
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
     follower_ = new BookFollower(this, *LV_Appoint, *list_, *names_, *panel_);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
-    connect(cmdSync, &QPushButton::clicked, this, &frm_appointment::openSync);
+    connect(cmdSync, &QPushButton::clicked, this, [this] { companions_->openSync(); });
     connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
         auto *duplicates = new DuplicatesWindow(book(), this);
         connect(duplicates, &DuplicatesWindow::merged, undo_, &UndoSteps::merged);
@@ -203,9 +195,9 @@ void frm_appointment::createConnections()
     });
     new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
-        connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });
+        connect(control, &QPushButton::clicked, this, [this, import] { companions_->openExchange(import); });
         connect(mnuDel->findChild<QAction *>(QLatin1String(entry)), &QAction::triggered, this,
-                [this, import] { openExchange(import); });
+                [this, import] { companions_->openExchange(import); });
     }
 
     new EnterKey(this, Cmd_Psave, txtSearch, LV_Appoint);
@@ -330,12 +322,9 @@ void frm_appointment::closeEvent(QCloseEvent *event)
 {
     keepListLook(LV_Appoint, list_->sortColumn());
     QWidget::closeEvent(event);
-    // The import and export window and the Sync window with its timer work
-    // for this window and close with it; the backup and restore window and
-    // the report's preview stay while they are open.
-    if (exchangeWindow_)
-        exchangeWindow_->close();
-    delete syncWindow_;
+    // The report's preview stays while it is open.
+    if (companions_)
+        companions_->closeWithWindow();
 }
 
 bool frm_appointment::load()
@@ -351,6 +340,7 @@ bool frm_appointment::load()
     book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());
     follower_->follow(*book_, appointments_->databasePath());
     undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
+    companions_ = std::make_unique<CompanionWindows>(this, *appointments_, *book_, *undo_);
     connect(undo_, &UndoSteps::changed, this, [this] {
         cmdUndo->setEnabled(undo_->canUndo());
         cmdUndo->setToolTip(undo_->nextText() + tr(" (Ctrl+Z)"));
@@ -383,9 +373,7 @@ void frm_appointment::startAfterShown()
     book_->prepare();
     book_->checkInBackground();
     undo_->removeEarlierCopies();
-    // The sync at start, hidden until the user opens the window.
-    if (frm_sync::syncsAtStart())
-        syncWindow_ = new frm_sync(*book_, this);
+    companions_->startSync();
 }
 
 void frm_appointment::patieName() { follower_->offerNames(); }
@@ -474,51 +462,16 @@ void frm_appointment::Undo_Click()
     }
 }
 
-frm_backup *frm_appointment::backupWindow() const { return backupWindow_; }
+frm_backup *frm_appointment::backupWindow() const { return companions_ ? companions_->backup() : nullptr; }
 
-void frm_appointment::Backup_Click()
+exchange::ExchangeWindow *frm_appointment::exchangeWindow() const
 {
-    if (!backupWindow_) {
-        backupWindow_ = new frm_backup(*appointments_);
-        RestoreHandshake::join(*backupWindow_, *undo_, *book_);
-    }
-    backupWindow_->show();
-    backupWindow_->raise();
-    backupWindow_->activateWindow();
+    return companions_ ? companions_->exchange() : nullptr;
 }
 
-exchange::ExchangeWindow *frm_appointment::exchangeWindow() const { return exchangeWindow_; }
+frm_sync *frm_appointment::syncWindow() const { return companions_ ? companions_->sync() : nullptr; }
 
-exchange::ExchangeWindow &frm_appointment::showExchange()
-{
-    // The book's reset after an import refills the list and the name choices.
-    if (!exchangeWindow_)
-        exchangeWindow_ = new exchange::ExchangeWindow(*book_);
-    exchangeWindow_->show();
-    exchangeWindow_->raise();
-    exchangeWindow_->activateWindow();
-    return *exchangeWindow_;
-}
-
-void frm_appointment::openExchange(bool import)
-{
-    exchange::ExchangeWindow &window = showExchange();
-    if (import)
-        window.chooseImportFile();
-}
-
-void frm_appointment::openImport(const QString &path) { showExchange().openImport(path); }
-
-frm_sync *frm_appointment::syncWindow() const { return syncWindow_; }
-
-void frm_appointment::openSync()
-{
-    if (!syncWindow_)
-        syncWindow_ = new frm_sync(*book_, this);
-    syncWindow_->show();
-    syncWindow_->raise();
-    syncWindow_->activateWindow();
-}
+void frm_appointment::openImport(const QString &path) { companions_->openImport(path); }
 
 void frm_appointment::cmd_report_Click()
 {

@@ -6,7 +6,6 @@
 #include "store/appointments_class.h"
 #include "store/contact.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -19,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class BookFollower;
+class CompanionWindows;
 class ContactListModel;
 class EntryPanel;
 class NameChoices;
@@ -85,17 +85,10 @@ private:
     void startAfterShown();
 
     void Cmd_Psave_Click();
-    void Backup_Click();
     void cmd_report_Click();
     void Label6_Click();
     void Command2_Click();
     void Undo_Click();
-    // The import and export window, asking for a file to import when `import`.
-    void openExchange(bool import);
-    // The one import and export window, made on first use; shown and raised.
-    exchange::ExchangeWindow &showExchange();
-    // The one Sync window, made on first use or at the start; shown and raised.
-    void openSync();
     // The selected row as the list shows it; nothing when none is selected.
     std::optional<store::Contact> selectedShown() const;
 
@@ -117,8 +110,6 @@ private:
     SearchBox *txtSearch;
     QPushButton *cmdUndo;
     UndoSteps *undo_ = nullptr;
-    QPointer<frm_backup> backupWindow_;
-    QPointer<exchange::ExchangeWindow> exchangeWindow_;
-    QPointer<frm_sync> syncWindow_;
     std::unique_ptr<report::PrintCommand> print_;
+    std::unique_ptr<CompanionWindows> companions_; // made at the load step
 };
