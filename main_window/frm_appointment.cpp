@@ -1,38 +1,35 @@
 #include "main_window/frm_appointment.h"
 
-#include "access/access_file.h"
-#include "backup/frm_backup.h"
 #include "duplicates_window/duplicates_window.h"
-#include "exchange/exchange_window.h"
+#include "main_window/book_follower.h"
+#include "main_window/companion_windows.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
+#include "main_window/enter_key.h"
 #include "main_window/help_page.h"
 #include "main_window/list_look.h"
 #include "main_window/list_keys.h"
 #include "main_window/name_choices.h"
+#include "main_window/save_decision.h"
 #include "main_window/search_box.h"
+#include "main_window/startup_conversion.h"
 #include "main_window/undo_key.h"
 #include "main_window/undo_steps.h"
+#include "main_window/window_colours.h"
 #include "report/print_command.h"
 #include "store/contact_book.h"
-#include "sync_window/frm_sync.h"
 #include "ui/launcher.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"
 #include "ui/window_setup.h"
 
-#include <QComboBox>
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -55,13 +52,6 @@ const char frm_appointment::kPaymentPrompt[] = QT_TRANSLATE_NOOP("frm_appointmen
 
 namespace {
 
-// Colour settings of the load step.
-constexpr uint32_t kLabelBack = 0x8000000F;
-constexpr uint32_t kLabelText = 0x80000012;
-constexpr uint32_t kBoxBack = 0x80000005;
-constexpr uint32_t kBoxText = 0x80000008;
-constexpr uint32_t kButtonBack = 0x8000000F;
-constexpr uint32_t kSloganBlue = 0x00C00000;
 // Opens the home page, as a click on its link does.
 constexpr QKeyCombination kHomePageKey = Qt::ALT | Qt::Key_H;
 
@@ -70,16 +60,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     auto *b = ui::placed(ui::named(new QPushButton(caption, parent), name), l, t, w, h);
     b->setAutoDefault(true); // a focused button takes its own Enter
     return b;
-}
-
-void setColours(QWidget *w, QPalette::ColorRole back, uint32_t backValue, QPalette::ColorRole fore,
-                uint32_t foreValue)
-{
-    QPalette palette = w->palette();
-    palette.setColor(back, ui::colourOf(backValue));
-    if (fore != QPalette::NoRole)
-        palette.setColor(fore, ui::colourOf(foreValue));
-    w->setPalette(palette);
 }
 
 QString errorText(const std::exception &e) { return QString::fromStdString(e.what()); }
@@ -95,12 +75,7 @@ frm_appointment::frm_appointment(const QString &programFolder, QWidget *parent)
     list_->sortByColumn(restoreListLook(LV_Appoint));
 }
 
-frm_appointment::~frm_appointment()
-{
-    delete backupWindow_; // it works on this window's store
-    delete exchangeWindow_;
-    delete syncWindow_;
-}
+frm_appointment::~frm_appointment() = default;
 
 void frm_appointment::createControls()
 {
@@ -188,42 +163,20 @@ void frm_appointment::createList()
     LV_Appoint = ui::placed(ui::named(new QTableView(Frame1), "LV_Appoint"), 120, 5760, 11535, 2775);
     LV_Appoint->setAccessibleName(tr("Contacts"));
     LV_Appoint->setModel(list_);
-    // A table rather than a tree: a tree lays out an item of its own for
-    // every row whenever the rows change, 40 bytes and a pass over a
-    // million rows; the table's rows are one fixed height.
-    LV_Appoint->setShowGrid(false);
-    LV_Appoint->setWordWrap(false);
-    LV_Appoint->setTabKeyNavigation(false); // Tab leaves the list, as from any control
-    LV_Appoint->verticalHeader()->hide();
-    LV_Appoint->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    LV_Appoint->verticalHeader()->setMinimumSectionSize(1);
-    LV_Appoint->verticalHeader()->setDefaultSectionSize(LV_Appoint->fontMetrics().height() + 4);
-    LV_Appoint->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV_Appoint->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV_Appoint->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV_Appoint->setContextMenuPolicy(Qt::CustomContextMenu);
-    LV_Appoint->horizontalHeader()->setSectionsClickable(true);
-    LV_Appoint->horizontalHeader()->setStretchLastSection(false);
-    LV_Appoint->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < ContactListModel::kColumns; ++c)
-        LV_Appoint->setColumnWidth(c, ui::px(ContactListModel::kWidths[c]));
-    QPalette palette = LV_Appoint->palette();
-    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
-    palette.setColor(QPalette::Text, ui::colourOf(0x80000008));
-    LV_Appoint->setPalette(palette);
+    setUpListLook(LV_Appoint);
 }
 
 void frm_appointment::createConnections()
 {
     connect(panel_, &EntryPanel::namePicked, this, &frm_appointment::load_contact);
-    connect(panel_, &EntryPanel::dateChanged, this, &frm_appointment::DTP_sel_date_Change);
+    connect(panel_, &EntryPanel::dateChanged, this, [this] { follower_->dateChanged(); });
     connect(Cmd_Psave, &QPushButton::clicked, this, &frm_appointment::Cmd_Psave_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     // Clear empties every box, e-mail and web site too, so nothing slips into
     // the next contact; the date stays.
     connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::reset_panel);
     connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
-    connect(Backup, &QPushButton::clicked, this, &frm_appointment::Backup_Click);
+    connect(Backup, &QPushButton::clicked, this, [this] { companions_->openBackup(); });
     connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
     connect(LV_Appoint->horizontalHeader(), &QHeaderView::sectionClicked, this, &frm_appointment::sortList);
     connect(LV_Appoint, &QWidget::customContextMenuRequested, this,
@@ -231,9 +184,9 @@ void frm_appointment::createConnections()
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
     connect(mnuDel->actions().at(1), &QAction::triggered, this, &frm_appointment::delete_fun);
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
-    connect(list_, &ContactListModel::narrowed, this, &frm_appointment::selectFirstAdded);
+    follower_ = new BookFollower(this, *LV_Appoint, *list_, *names_, *panel_);
     connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
-    connect(cmdSync, &QPushButton::clicked, this, &frm_appointment::openSync);
+    connect(cmdSync, &QPushButton::clicked, this, [this] { companions_->openSync(); });
     connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
         auto *duplicates = new DuplicatesWindow(book(), this);
         connect(duplicates, &DuplicatesWindow::merged, undo_, &UndoSteps::merged);
@@ -242,16 +195,13 @@ void frm_appointment::createConnections()
     });
     new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
-        connect(control, &QPushButton::clicked, this, [this, import] { openExchange(import); });
+        connect(control, &QPushButton::clicked, this, [this, import] { companions_->openExchange(import); });
         connect(mnuDel->findChild<QAction *>(QLatin1String(entry)), &QAction::triggered, this,
-                [this, import] { openExchange(import); });
+                [this, import] { companions_->openExchange(import); });
     }
 
-    // Enter anywhere in the window but the search box presses Save; the home page link and the
-    // list's empty area take their clicks here too.
-    for (QWidget *w : findChildren<QWidget *>())
-        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
-            w->installEventFilter(this);
+    new EnterKey(this, Cmd_Psave, txtSearch, LV_Appoint);
+    // The home page link and the list's empty area take their clicks here.
     Label6->installEventFilter(this);
     LV_Appoint->viewport()->installEventFilter(this);
 }
@@ -283,39 +233,16 @@ bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
             Edit_fun();
             return true;
         }
-        return false;
     }
-    if (type != QEvent::KeyPress || qobject_cast<QPushButton *>(watched))
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
-    if (watched == txtSearch) {
-        // From the search to what it found: the list's first shown row.
-        LV_Appoint->setFocus(Qt::OtherFocusReason);
-        if (list_->rowCount() > 0)
-            LV_Appoint->setCurrentIndex(list_->index(0, 0));
-        return true;
-    }
-    if (auto *text = qobject_cast<QPlainTextEdit *>(watched); text && (key->modifiers() & Qt::ControlModifier)) {
-        text->insertPlainText(QStringLiteral("\n"));
-        return true;
-    }
-    Cmd_Psave->click();
-    return true;
+    return false;
 }
 
 void frm_appointment::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // Back in the window: show what another program or copy changed meanwhile.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && book_) {
-        try {
-            book_->refreshIfChanged();
-        } catch (const store::StoreError &) {
-            // The next command that reads the book says what is wrong.
-        }
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        follower_->refreshOnReturn();
 }
 
 void frm_appointment::createKeys()
@@ -395,61 +322,14 @@ void frm_appointment::closeEvent(QCloseEvent *event)
 {
     keepListLook(LV_Appoint, list_->sortColumn());
     QWidget::closeEvent(event);
-    // The import and export window and the Sync window with its timer work
-    // for this window and close with it; the backup and restore window and
-    // the report's preview stay while they are open.
-    if (exchangeWindow_)
-        exchangeWindow_->close();
-    delete syncWindow_;
-}
-
-void frm_appointment::applyColours()
-{
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w) || w->objectName() == QLatin1String("Frame1")) {
-            setColours(w, QPalette::Window, kLabelBack, QPalette::WindowText, kLabelText);
-        } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-                   qobject_cast<QPlainTextEdit *>(w)) {
-            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QAbstractSpinBox *>(w->parent()))
-                continue; // the date picker keeps its own colours
-            if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parent()))
-                continue;
-            setColours(w, QPalette::Base, kBoxBack, QPalette::Text, kBoxText);
-        } else if (qobject_cast<QPushButton *>(w)) {
-            setColours(w, QPalette::Button, kButtonBack, QPalette::NoRole, 0);
-        }
-    }
-    // The title and the home page link have transparent backgrounds.
-    for (QLabel *l : findChildren<QLabel *>())
-        l->setAutoFillBackground(l != Label5 && l != Label6 && l != Image2);
-}
-
-QString frm_appointment::convertAccessBook()
-{
-    const QString path = appointments_->databasePath();
-    if (!jet::isAccessFile(path))
-        return {};
-    const QString name = QFileInfo(path).fileName();
-    if (!ui::confirm(this, tr("%1 is an Access database file, not a Zendrel address book.\n\nConvert it? Its contacts "
-                              "are copied into a new address book %1, and the Access file is kept beside it under "
-                              "another name.\nNo: every file stays as it is, and Zendrel closes.")
-                               .arg(name)))
-        return tr("It is an Access database file. It was not converted and is unchanged.");
-    try {
-        const jet::Converted done = jet::convertInPlace(path);
-        ui::information(this, tr("%n contact(s) were converted into the new address book %1. The Access file is kept "
-                                 "as %2.", nullptr, int(done.contacts))
-                                  .arg(name, QDir::toNativeSeparators(done.keptAs)));
-    } catch (const interop::FileError &e) {
-        return tr("It is an Access database file that could not be converted. %1 Every file is as it was.")
-            .arg(QString::fromStdString(e.what()));
-    }
-    return {};
+    // The report's preview stays while it is open.
+    if (companions_)
+        companions_->closeWithWindow();
 }
 
 bool frm_appointment::load()
 {
-    const QString notConverted = convertAccessBook();
+    const QString notConverted = StartUpConversion::offer(this, appointments_->databasePath());
     if (!notConverted.isEmpty() || appointments_->Conopen() == store::AppointmentsClass::kGeneralFailure) {
         ui::information(this, tr("Data base server may be not running or wrong parameters for user "
                                   "id,password or service")
@@ -458,25 +338,21 @@ bool frm_appointment::load()
         return false;
     }
     book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());
-    names_->follow(*book_);
-    connect(book_.get(), &store::ContactBook::saved, this, [this](qint64 id) { showRowChange(id); });
-    connect(book_.get(), &store::ContactBook::removed, this, [this](qint64 id) { showRowChange(id); });
-    connect(book_.get(), &store::ContactBook::reset, this, &frm_appointment::refill);
+    follower_->follow(*book_, appointments_->databasePath());
     undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
+    companions_ = std::make_unique<CompanionWindows>(this, *appointments_, *book_, *undo_);
     connect(undo_, &UndoSteps::changed, this, [this] {
         cmdUndo->setEnabled(undo_->canUndo());
         cmdUndo->setToolTip(undo_->nextText() + tr(" (Ctrl+Z)"));
     });
-    // Told after the message of the command that met the damage.
-    connect(book_.get(), &store::ContactBook::damageFound, this, &frm_appointment::offerRescue, Qt::QueuedConnection);
-    applyColours();
+    applyWindowColours(this, {Label5, Label6, Image2}); // the title and the home page link are transparent
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next
     // The list's rows are read (by two threads for a large book) and put in
     // order; the name choices are the list's own distinct names.
-    showList(readList());
+    follower_->fill();
     panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
-    setColours(Label2, QPalette::Window, kLabelBack, QPalette::WindowText, kSloganBlue);
+    colourSlogan(Label2);
     return true;
 }
 
@@ -497,92 +373,12 @@ void frm_appointment::startAfterShown()
     book_->prepare();
     book_->checkInBackground();
     undo_->removeEarlierCopies();
-    // The sync at start, hidden until the user opens the window.
-    if (frm_sync::syncsAtStart())
-        syncWindow_ = new frm_sync(*book_, this);
+    companions_->startSync();
 }
 
-void frm_appointment::offerRescue(const QString &reason)
-{
-    const QString path = QDir::toNativeSeparators(appointments_->databasePath());
-    const QString keepAs = appointments_->databasePath() + QStringLiteral(".damaged-") +
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!ui::confirm(this, tr("The address book %1 is damaged: %2\nZendrel writes nothing more to it, so nothing more "
-                              "is lost.\n\nSave the contacts that can still be read as the address book? The damaged "
-                              "file is kept as %3.\nNo: keep it as it is; you can restore a backup with "
-                              "Backup/Restore.")
-                               .arg(path, reason, QDir::toNativeSeparators(keepAs))))
-        return;
-    try {
-        const store::Rescued rescued = book_->rescue(keepAs);
-        ui::information(this, tr("%n contact(s) could be read and are the address book now.", nullptr,
-                                 int(rescued.contacts)) +
-                                  (rescued.gaps ? tr(" %n damaged part(s) of the file were skipped.", nullptr,
-                                                     int(rescued.gaps))
-                                                : QString()) +
-                                  tr(" The damaged file is kept as %1.").arg(QDir::toNativeSeparators(keepAs)));
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contacts could not be saved: %1\nThe address book was not changed.").arg(errorText(e)));
-    }
-}
+void frm_appointment::patieName() { follower_->offerNames(); }
 
-void frm_appointment::patieName()
-{
-    names_->fill(*list_);
-    panel_->setNameText(EntryPanel::tr(EntryPanel::kAddNew));
-}
-
-void frm_appointment::list_values() { showList(readList()); }
-
-frm_appointment::ListRead frm_appointment::readList()
-{
-    ListRead read;
-    try {
-        book_->readListing(read.rows);
-    } catch (const store::StoreError &e) {
-        read.error = errorText(e); // the rows read before it stay
-    }
-    return read;
-}
-
-void frm_appointment::showList(ListRead read)
-{
-    list_->fill(std::move(read.rows), read.error.isEmpty());
-    names_->fill(*list_); // the choices hold the list's entries
-    selectFirstAdded();
-    if (!read.error.isEmpty())
-        ui::plain(this, read.error);
-}
-
-void frm_appointment::refill()
-{
-    // The panel keeps what it holds; only the views follow the store.
-    const QString name = panel_->nameText();
-    list_values();
-    patieName();
-    panel_->setNameText(name);
-}
-
-void frm_appointment::DTP_sel_date_Change()
-{
-    // The list does not depend on the date: a list that holds the whole
-    // table only goes back to its first row, as a fill would leave it.
-    if (book_->refreshIfChanged())
-        return;
-    if (list_->complete())
-        selectFirstAdded();
-    else
-        list_values();
-}
-
-void frm_appointment::selectFirstAdded()
-{
-    const int row = list_->firstAddedRow();
-    if (row < 0)
-        return;
-    LV_Appoint->setCurrentIndex(list_->index(row, 0));
-    LV_Appoint->scrollTo(list_->index(row, 0));
-}
+void frm_appointment::list_values() { follower_->fill(); }
 
 std::optional<store::Contact> frm_appointment::selectedShown() const
 {
@@ -590,15 +386,6 @@ std::optional<store::Contact> frm_appointment::selectedShown() const
     if (rows.isEmpty())
         return std::nullopt;
     return list_->shown(rows.first().row());
-}
-
-void frm_appointment::showChangedElsewhere(const QString &what)
-{
-    if (!book_->refreshIfChanged())
-        list_values();
-    ui::plain(this, tr("This contact was changed or deleted by another program since the list showed it; the list "
-                       "now shows the address book as it is stored. %1")
-                        .arg(what));
 }
 
 void frm_appointment::load_contact(const QString &name)
@@ -621,7 +408,7 @@ void frm_appointment::Edit_fun()
     try {
         const std::optional<store::Contact> now = book_->find(shown->id);
         if (!now || !store::holds(*now, *shown))
-            return showChangedElsewhere(tr("Nothing was loaded."));
+            return follower_->showChangedElsewhere(tr("Nothing was loaded."));
         panel_->load(*now);
         book_->refreshIfChanged();
     } catch (const store::StoreError &e) {
@@ -643,7 +430,7 @@ void frm_appointment::delete_fun()
             reset_panel();
             book_->refreshIfChanged();
         } catch (const store::ChangedElsewhere &) {
-            showChangedElsewhere(tr("Nothing was deleted."));
+            follower_->showChangedElsewhere(tr("Nothing was deleted."));
         } catch (const store::StoreError &e) {
             ui::plain(this, tr("The contact was not deleted: %1").arg(errorText(e)));
         }
@@ -653,50 +440,11 @@ void frm_appointment::delete_fun()
 
 void frm_appointment::Cmd_Psave_Click()
 {
-    const store::Contact entry = panel_->entry();
-    try {
-        book_->refreshIfChanged();
-        const int answer = askOverwrite(entry);
-        if (answer == 2)
-            return; // the panel keeps what was typed
-        try {
-            undo_->saved(answer == 1 ? book_->add(entry) : book_->save(entry, panel_->loaded()));
-        } catch (const store::ChangedElsewhere &) {
-            if (!ui::confirm(this, tr("%1 was changed by another program since you loaded it. Save what the panel "
-                                      "shows over it?")
-                                       .arg(store::storedName(entry.text(store::Field::name)))))
-                return; // the panel keeps what was typed
-            // Over the loaded row as it is now; put back when it was deleted.
-            const std::optional<store::Contact> now = book_->find(panel_->loaded()->id);
-            undo_->saved(now ? book_->save(entry, now) : book_->add(entry));
-        }
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contact was not saved: %1\nThe entry panel keeps what you typed.").arg(errorText(e)));
-        return;
-    }
+    if (!SaveDecision(this, *book_, *undo_).save(panel_->entry(), panel_->loaded()))
+        return; // the panel keeps what was typed
     reset_panel();
     pulse_->start();
     panel_->focusName(); // "Add New" selected, so the next name replaces it
-}
-
-int frm_appointment::askOverwrite(const store::Contact &entry)
-{
-    const std::optional<store::Contact> &loaded = panel_->loaded();
-    if (loaded && store::nameKey(loaded->text(store::Field::name)) == store::nameKey(entry.text(store::Field::name)))
-        return 0; // an edit of the contact loaded, whatever namesakes it has
-    const std::optional<store::Contact> stored = book_->findByName(entry.text(store::Field::name));
-    if (!stored)
-        return 0; // a new name
-    const QString name = stored->text(store::Field::name);
-    const QString where = QStringList{stored->text(store::Field::city), stored->text(store::Field::homeNo),
-                                      stored->text(store::Field::email)}
-                              .filter(QRegularExpression(QStringLiteral("\\S")))
-                              .join(QStringLiteral(", "));
-    return ui::choose(this,
-                      tr("%1 is in the address book already%2.\n\nChange that contact to what the panel shows, add a "
-                         "second contact named %1, or go back to the panel and change nothing?")
-                          .arg(name, where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where)),
-                      {tr("Change %1").arg(name), tr("Add a second"), tr("Go back")});
 }
 
 void frm_appointment::Undo_Click()
@@ -707,92 +455,23 @@ void frm_appointment::Undo_Click()
         book_->refreshIfChanged();
         undo_->undo();
     } catch (const store::ChangedElsewhere &) {
-        showChangedElsewhere(tr("That step can no longer be undone; nothing was changed."));
+        follower_->showChangedElsewhere(tr("That step can no longer be undone; nothing was changed."));
     } catch (const store::StoreError &e) {
         ui::plain(this, tr("Nothing was undone: %1\nThe address book is unchanged; Undo can be tried again.")
                             .arg(errorText(e)));
     }
 }
 
-void frm_appointment::showRowChange(int64_t rowid)
+frm_backup *frm_appointment::backupWindow() const { return companions_ ? companions_->backup() : nullptr; }
+
+exchange::ExchangeWindow *frm_appointment::exchangeWindow() const
 {
-    if (!list_->complete()) {
-        list_values();
-        return;
-    }
-    try {
-        std::string cells[store::ContactListing::kReadCells];
-        if (book_->listed(rowid, cells))
-            list_->upsert(rowid, cells);
-        else
-            list_->remove(rowid);
-    } catch (const store::StoreError &) {
-        list_values(); // the full fill reports what is wrong
-        return;
-    }
-    selectFirstAdded();
+    return companions_ ? companions_->exchange() : nullptr;
 }
 
-frm_backup *frm_appointment::backupWindow() const { return backupWindow_; }
+frm_sync *frm_appointment::syncWindow() const { return companions_ ? companions_->sync() : nullptr; }
 
-void frm_appointment::Backup_Click()
-{
-    if (!backupWindow_) {
-        backupWindow_ = new frm_backup(*appointments_);
-        // A restore replaced the contacts: show the ones now stored.
-        connect(backupWindow_, &frm_backup::restored, this, [this] {
-            undo_->restored();
-            book_->reload();
-        });
-        connect(backupWindow_, &frm_backup::restoreFailed, undo_, &UndoSteps::notRestored);
-        backupWindow_->setBeforeRestore([this] {
-            try {
-                undo_->keepBeforeRestore();
-                return true;
-            } catch (const store::StoreError &e) {
-                return ui::confirm(backupWindow_, tr("The address book as it is could not be copied: %1\nWithout the "
-                                                     "copy this restore cannot be undone. Restore anyway?")
-                                                      .arg(errorText(e)));
-            }
-        });
-    }
-    backupWindow_->show();
-    backupWindow_->raise();
-    backupWindow_->activateWindow();
-}
-
-exchange::ExchangeWindow *frm_appointment::exchangeWindow() const { return exchangeWindow_; }
-
-exchange::ExchangeWindow &frm_appointment::showExchange()
-{
-    // The book's reset after an import refills the list and the name choices.
-    if (!exchangeWindow_)
-        exchangeWindow_ = new exchange::ExchangeWindow(*book_);
-    exchangeWindow_->show();
-    exchangeWindow_->raise();
-    exchangeWindow_->activateWindow();
-    return *exchangeWindow_;
-}
-
-void frm_appointment::openExchange(bool import)
-{
-    exchange::ExchangeWindow &window = showExchange();
-    if (import)
-        window.chooseImportFile();
-}
-
-void frm_appointment::openImport(const QString &path) { showExchange().openImport(path); }
-
-frm_sync *frm_appointment::syncWindow() const { return syncWindow_; }
-
-void frm_appointment::openSync()
-{
-    if (!syncWindow_)
-        syncWindow_ = new frm_sync(*book_, this);
-    syncWindow_->show();
-    syncWindow_->raise();
-    syncWindow_->activateWindow();
-}
+void frm_appointment::openImport(const QString &path) { companions_->openImport(path); }
 
 void frm_appointment::cmd_report_Click()
 {

@@ -5,9 +5,7 @@
 #include "main_window/help_page.h"
 #include "store/appointments_class.h"
 #include "store/contact.h"
-#include "store/contact_listing.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -19,6 +17,8 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class BookFollower;
+class CompanionWindows;
 class ContactListModel;
 class EntryPanel;
 class NameChoices;
@@ -74,14 +74,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct ListRead {
-        store::ContactListing rows;
-        QString error; // empty when every row was read
-    };
-    ListRead readList();
-    void showList(ListRead read);
-    void refill();
-
     void createControls();
     void createList();
     void createConnections();
@@ -90,43 +82,22 @@ private:
     QList<HelpCommand> helpCommands() const;
     // Sorts by the column's text, keeping the selected contact selected.
     void sortList(int column);
-    void applyColours();
     void startAfterShown();
-    // Offers to convert an Access file found in place of the address book.
-    // Empty when the file is no Access file or was converted; otherwise why
-    // the book cannot be opened.
-    QString convertAccessBook();
 
     void Cmd_Psave_Click();
-    void DTP_sel_date_Change();
-    void Backup_Click();
     void cmd_report_Click();
     void Label6_Click();
     void Command2_Click();
     void Undo_Click();
-    // Asks before a Save of a typed name changes a stored contact that the
-    // panel did not load: 0 to change it, 1 to add a second contact, 2 to
-    // go back. A Save of the loaded contact's name asks nothing.
-    int askOverwrite(const store::Contact &entry);
-    // The import and export window, asking for a file to import when `import`.
-    void openExchange(bool import);
-    // The one import and export window, made on first use; shown and raised.
-    exchange::ExchangeWindow &showExchange();
-    // The one Sync window, made on first use or at the start; shown and raised.
-    void openSync();
-    void showRowChange(int64_t rowid);
-    void selectFirstAdded();
     // The selected row as the list shows it; nothing when none is selected.
     std::optional<store::Contact> selectedShown() const;
-    void showChangedElsewhere(const QString &what);
-    // Offers to save what can still be read of a damaged book.
-    void offerRescue(const QString &reason);
 
     std::unique_ptr<store::AppointmentsClass> appointments_;
     std::unique_ptr<store::ContactBook> book_;
     EntryPanel *panel_;
     ContactListModel *list_;
     NameChoices *names_;
+    BookFollower *follower_ = nullptr;
     ui::ProgressPulse *pulse_;
     QFrame *Frame1;
     QSize designedFrame_;
@@ -139,8 +110,6 @@ private:
     SearchBox *txtSearch;
     QPushButton *cmdUndo;
     UndoSteps *undo_ = nullptr;
-    QPointer<frm_backup> backupWindow_;
-    QPointer<exchange::ExchangeWindow> exchangeWindow_;
-    QPointer<frm_sync> syncWindow_;
     std::unique_ptr<report::PrintCommand> print_;
+    std::unique_ptr<CompanionWindows> companions_; // made at the load step
 };

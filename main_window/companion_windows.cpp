@@ -1,0 +1,81 @@
+#include "main_window/companion_windows.h"
+
+#include "backup/frm_backup.h"
+#include "exchange/exchange_window.h"
+#include "main_window/restore_handshake.h"
+#include "sync_window/frm_sync.h"
+
+namespace {
+void bringUp(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
+CompanionWindows::CompanionWindows(QWidget *window, store::AppointmentsClass &appointments,
+                                   store::ContactBook &book, UndoSteps &undo)
+    : window_(window), appointments_(appointments), book_(book), undo_(undo)
+{
+}
+
+CompanionWindows::~CompanionWindows()
+{
+    delete backup_;
+    delete exchange_;
+    delete sync_;
+}
+
+frm_backup *CompanionWindows::backup() const { return backup_; }
+
+exchange::ExchangeWindow *CompanionWindows::exchange() const { return exchange_; }
+
+frm_sync *CompanionWindows::sync() const { return sync_; }
+
+void CompanionWindows::openBackup()
+{
+    if (!backup_) {
+        backup_ = new frm_backup(appointments_);
+        RestoreHandshake::join(*backup_, undo_, book_);
+    }
+    bringUp(backup_);
+}
+
+exchange::ExchangeWindow &CompanionWindows::showExchange()
+{
+    // The book's reset after an import refills the list and the name choices.
+    if (!exchange_)
+        exchange_ = new exchange::ExchangeWindow(book_);
+    bringUp(exchange_);
+    return *exchange_;
+}
+
+void CompanionWindows::openExchange(bool import)
+{
+    exchange::ExchangeWindow &window = showExchange();
+    if (import)
+        window.chooseImportFile();
+}
+
+void CompanionWindows::openImport(const QString &path) { showExchange().openImport(path); }
+
+void CompanionWindows::openSync()
+{
+    if (!sync_)
+        sync_ = new frm_sync(book_, window_);
+    bringUp(sync_);
+}
+
+void CompanionWindows::startSync()
+{
+    if (frm_sync::syncsAtStart())
+        sync_ = new frm_sync(book_, window_);
+}
+
+void CompanionWindows::closeWithWindow()
+{
+    if (exchange_)
+        exchange_->close();
+    delete sync_;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The windows that work for the main window over its book: Backup/Restore,
+// Import and Export, and Sync. Each is made on first use, then shown and
+// raised on every use.
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+class UndoSteps;
+class frm_backup;
+class frm_sync;
+namespace exchange { class ExchangeWindow; }
+namespace store { class AppointmentsClass; class ContactBook; }
+
+class CompanionWindows {
+public:
+    // Over the book loaded for `window`; its undo steps follow the restores.
+    CompanionWindows(QWidget *window, store::AppointmentsClass &appointments, store::ContactBook &book,
+                     UndoSteps &undo);
+    // The windows work on the main window's store and go with it.
+    ~CompanionWindows();
+    CompanionWindows(const CompanionWindows &) = delete;
+    CompanionWindows &operator=(const CompanionWindows &) = delete;
+
+    frm_backup *backup() const;
+    exchange::ExchangeWindow *exchange() const;
+    frm_sync *sync() const;
+
+    void openBackup();
+    // The import and export window, asking for a file to import when `import`.
+    void openExchange(bool import);
+    // The import and export window with the file opened for import.
+    void openImport(const QString &path);
+    void openSync();
+    // The sync at start, hidden until the user opens the window.
+    void startSync();
+    // The import and export window and the Sync window with its timer close
+    // with the main window; the backup and restore window stays while it is open.
+    void closeWithWindow();
+
+private:
+    exchange::ExchangeWindow &showExchange();
+
+    QWidget *window_;
+    store::AppointmentsClass &appointments_;
+    store::ContactBook &book_;
+    UndoSteps &undo_;
+    QPointer<frm_backup> backup_;
+    QPointer<exchange::ExchangeWindow> exchange_;
+    QPointer<frm_sync> sync_;
+};
