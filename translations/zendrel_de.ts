@@ -259,8 +259,8 @@ Sie werden möglicherweise erneut angeboten.</translation>
         <translation>leert die Felder.</translation>
     </message>
     <message>
-        <source>puts back the last Delete, Save or restore, step by step.</source>
-        <translation>holt das letzte Löschen, Speichern oder Wiederherstellen zurück, Schritt für Schritt.</translation>
+        <source>puts back the last Delete, Save, import, merge or restore, step by step.</source>
+        <translation>holt das letzte Löschen, Speichern, Importieren, Zusammenführen oder Wiederherstellen zurück, Schritt für Schritt.</translation>
     </message>
     <message>
         <source>the list shows only the contacts that hold every word typed; Escape shows them all again.</source>
