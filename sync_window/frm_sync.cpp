@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTime>
 #include <QTimer>
+#include <QUrl>
 
 using ui::settings;
 
@@ -108,7 +109,11 @@ void frm_sync::createConnections()
 void frm_sync::keepSettings() const
 {
     QSettings s = settings();
-    s.setValue(QStringLiteral("sync/server"), server_->text());
+    // An address typed with a user name and password keeps neither in the
+    // settings file: the password goes to the secret store with a sync.
+    const QUrl typed = QUrl::fromUserInput(server_->text());
+    s.setValue(QStringLiteral("sync/server"),
+               typed.userInfo().isEmpty() ? server_->text() : typed.adjusted(QUrl::RemoveUserInfo).toString());
     s.setValue(QStringLiteral("sync/user"), user_->text());
     s.setValue(QStringLiteral("sync/collection"), books_->currentData().toString());
     s.setValue(QStringLiteral("sync/every"), every_->isChecked());

@@ -5,6 +5,7 @@
 #include "sync/tests/radicale_server.h"
 #include "sync_window/frm_sync.h"
 #include "ui/message_boxes.h"
+#include "ui/window_setup.h"
 #include "tests/support/test_book.h"
 
 #include <QCheckBox>
@@ -63,6 +64,25 @@ private slots:
         const QString line = window.findChild<QLabel *>("lblResult")->text();
         QVERIFY2(line.startsWith("Here: 1 added"), qPrintable(line));
         QVERIFY(book.findByName("Ann Lee"));
+    }
+
+    // An address typed with a user name and password is remembered without them.
+    void theSettingsKeepNoPasswordTypedInTheAddress()
+    {
+        testing::TestBook file;
+        store::AppointmentsClass app(file.folder());
+        QCOMPARE(app.Conopen(), 0);
+        store::ContactBook book(app.cn().database());
+        {
+            frm_sync window(book);
+            window.findChild<QLineEdit *>("txtServer")->setText("http://ann:s3cr3t@127.0.0.1:9/dav/");
+            window.findChild<QCheckBox *>("chkEvery")->toggle(); // the settings are kept at once
+        }
+        frm_sync again(book);
+        QCOMPARE(again.findChild<QLineEdit *>("txtServer")->text(), QStringLiteral("http://127.0.0.1:9/dav/"));
+        QFile kept(ui::settings().fileName());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(!kept.readAll().contains("s3cr3t"));
     }
 
     // The window remembers the server and the address book; "Sync at start
