@@ -20,11 +20,6 @@ QString joined(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
-QString labelled(const QString &label, const QString &kind)
-{
-    return kind.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label, kind);
-}
-
 class Fitter {
 public:
     Fitter(const Card &card, QStringList &notes, Extras extras, FieldLines *from)
@@ -87,7 +82,7 @@ void fitAddresses(const Card &card, Fitter &fitter)
         if (a.empty())
             continue;
         if (placed) {
-            fitter.extra(labelled(QStringLiteral("Address"), a.kind), oneLine(a));
+            fitter.extra(withKind(QStringLiteral("Address"), a.kind), oneLine(a));
             continue;
         }
         placed = true;
@@ -117,7 +112,7 @@ void fitPhones(const Card &card, Fitter &fitter)
                     placed[i] = fitter.offer(field, card.phones[i].number, card.phones[i].line);
     for (size_t i = 0; i < card.phones.size(); ++i)
         if (!placed[i])
-            fitter.extra(labelled(QStringLiteral("Phone"), card.phones[i].kind), card.phones[i].number);
+            fitter.extra(withKind(QStringLiteral("Phone"), card.phones[i].kind), card.phones[i].number);
 }
 
 // The calling code every phone of the card is typed with; empty when one
@@ -148,6 +143,11 @@ void fitList(const std::vector<Listed> &values, Field field, const QString &labe
 }
 
 } // namespace
+
+QString withKind(const QString &label, const QString &kind)
+{
+    return kind.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label, kind);
+}
 
 bool Address::empty() const
 {

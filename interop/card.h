@@ -64,6 +64,10 @@ struct Imported {
 // one, or another word (fax, pager) for one with no column of its own.
 QString phoneKind(const QString &typeText);
 
+// How the additional information names a value of a kind: "Phone (fax)",
+// or the label alone for a value of no kind.
+QString withKind(const QString &label, const QString &kind);
+
 // Where what has no column of its own goes: into the additional
 // information (an import, which dates a card without a date by the day it
 // is read), or nowhere, as it stays in the card it came from (a card kept

@@ -32,6 +32,7 @@ QByteArrayView view(Bytes b) { return QByteArrayView(b.data(), qsizetype(b.size(
 // name and value pairs, one pair per value of a list; a 2.1 bare parameter
 // (WORK, QUOTED-PRINTABLE) gets the name it stands for.
 struct Property {
+    Bytes group; // empty for a property of no group
     Bytes name;
     std::vector<std::pair<Bytes, Bytes>> params;
     Bytes value;
@@ -57,12 +58,15 @@ Bytes bareParamName(Bytes value)
 bool parse(Bytes line, Property &p)
 {
     p.params.clear();
+    p.group = {};
     size_t i = line.find_first_of(";:");
     if (i == Bytes::npos || i == 0)
         return false;
     p.name = line.substr(0, i);
-    if (size_t dot = p.name.rfind('.'); dot != Bytes::npos)
+    if (size_t dot = p.name.rfind('.'); dot != Bytes::npos) {
+        p.group = p.name.substr(0, dot);
         p.name.remove_prefix(dot + 1);
+    }
     while (i < line.size() && line[i] == ';') {
         const size_t start = ++i;
         i = line.find_first_of("=;:", i);
@@ -218,15 +222,28 @@ public:
             const QString org = parts(value).join(QStringLiteral(", "));
             if (orgName_.isEmpty())
                 orgName_ = org;
-            extra("Organization", org);
+            extra(QStringLiteral("Organization"), org);
+        } else if (same(name, "RELATED") || same(name, "IMPP")) {
+            extra(withKind(QLatin1String(same(name, "IMPP") ? "IM" : "Related"), kind(p)), text(value));
+        } else if (same(name, "X-ABRELATEDNAMES") || same(name, "X-ABDATE")) {
+            named(p.group, same(name, "X-ABDATE"), text(value));
+        } else if (same(name, "X-ABLABEL")) {
+            groupLabels_.emplace_back(p.group, ownLabel(text(value)));
         } else {
             const std::pair<Bytes, const char *> labels[] = {
-                {"TITLE", "Title"},       {"ROLE", "Role"},         {"NICKNAME", "Nickname"},
-                {"BDAY", "Birthday"},     {"ANNIVERSARY", "Anniversary"}, {"CATEGORIES", "Categories"},
-                {"IMPP", "Chat"},         {"X-SKYPE", "Skype"},     {"GENDER", "Gender"}};
+                {"TITLE", "Title"},         {"ROLE", "Role"},     {"NICKNAME", "Nickname"},
+                {"BDAY", "Birthday"},       {"GENDER", "Gender"}, {"CATEGORIES", "Categories"},
+                {"ANNIVERSARY", "Anniversary"}, {"X-ANNIVERSARY", "Anniversary"}};
             for (const auto &[property, label] : labels)
                 if (same(name, property))
-                    extra(label, text(value));
+                    extra(QLatin1String(label), text(value));
+            // An IM handle of one service, given as the URI that service's links use.
+            const std::pair<Bytes, const char *> services[] = {
+                {"X-AIM", "aim"}, {"X-JABBER", "xmpp"}, {"X-SKYPE", "skype"}, {"X-ICQ", "icq"},
+                {"X-MSN", "msnim"}, {"X-YAHOO", "ymsgr"}, {"X-GADUGADU", "gg"}};
+            for (const auto &[property, scheme] : services)
+                if (same(name, property) && !blank(value))
+                    extra(withKind(QStringLiteral("IM"), kind(p)), QLatin1String(scheme) + QLatin1Char(':') + text(value));
         }
     }
 
@@ -237,6 +254,15 @@ public:
             const QStringList n = parts(nValue_);
             card_.name = QStringList{n.value(3), n.value(1), n.value(2), n.value(0), n.value(4)}.join(QLatin1Char(' '))
                              .simplified();
+        }
+        for (const Named &n : named_) {
+            const auto label = std::find_if(groupLabels_.begin(), groupLabels_.end(),
+                                            [&](const auto &g) { return !n.group.empty() && g.first == n.group; });
+            const QString kind = label == groupLabels_.end() ? QString() : label->second;
+            card_.extras[n.extra].first = !n.date ? withKind(QStringLiteral("Related"), kind)
+                                          : kind.isEmpty() || kind == QLatin1String("anniversary")
+                                              ? QStringLiteral("Anniversary")
+                                              : withKind(QStringLiteral("Date"), kind);
         }
         if (card_.name.trimmed().isEmpty())
             card_.name = !orgName_.isEmpty() ? orgName_ : card_.emails.empty() ? QString() : card_.emails.front().text;
@@ -330,10 +356,29 @@ private:
         add(card_.phones, phoneRanks_, Phone{number, phoneKind(kind(p)), line_}, rank(p));
     }
 
-    void extra(const char *label, const QString &value)
+    void extra(const QString &label, const QString &value)
     {
         if (!value.isEmpty())
-            card_.extras.emplace_back(QLatin1String(label), value);
+            card_.extras.emplace_back(label, value);
+    }
+
+    // A related name or a date, which the X-ABLabel of its group names
+    // (before or after it): kept in its place, labelled when the card ends.
+    void named(Bytes group, bool date, const QString &value)
+    {
+        if (value.isEmpty())
+            return;
+        named_.push_back(Named{std::string(group), date, card_.extras.size()});
+        card_.extras.emplace_back(QString(), value);
+    }
+
+    // "_$!<Spouse>!$_", a label of the address book's own, is "spouse"; a
+    // label the person typed stays as typed.
+    static QString ownLabel(const QString &label)
+    {
+        if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
+            return label.mid(4, label.size() - 8).toLower();
+        return label;
     }
 
     void binary(Bytes name)
@@ -369,6 +414,13 @@ private:
     Card card_;
     std::vector<int> addressRanks_, phoneRanks_, emailRanks_, urlRanks_; // rank() of each, in the card's order
     std::vector<Address> labels_;
+    struct Named {
+        std::string group;
+        bool date; // X-ABDATE, else X-ABRELATEDNAMES
+        size_t extra; // its place in card_.extras
+    };
+    std::vector<Named> named_;
+    std::vector<std::pair<std::string, QString>> groupLabels_; // X-ABLabel of each group
     QString orgName_;
     int line_ = 0; // where the property being taken starts
     std::string nValue_, nCharset_; // the N property's value, and its charset

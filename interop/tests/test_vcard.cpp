@@ -86,6 +86,18 @@ void TestVCard::readsCases_data()
                    {Field::addlInfo, "Address (work): 2 Work Rd, Worktown, 222\nPhone (cell): 4\n"
                                      "E-mail: second@example.com\nBirthday: 1980-02-03\nOrganization: Acme"}})
         << QStringList();
+    QTest::newRow("related names, dates and IM handles, labelled by their group") << "related.vcf" << 2 << 0
+        << fields({{Field::name, "Kim Park"},
+                   {Field::addlInfo, "Related (spouse): Lee Park\nRelated (Best friend): Sam Roe\nAnniversary: 2004-06-12\n"
+                                     "Date (First met): 2010-01-02\nRelated: Ungrouped Name\nAnniversary: 2005-07-13\n"
+                                     "IM: aim:kimaim\nIM (home): xmpp:kim@jabber.example\nIM: skype:kim.park\n"
+                                     "IM: icq:123456\nIM: msnim:kim@msn.example\nIM: ymsgr:kimyahoo\nIM: gg:654321"}})
+        << QStringList();
+    QTest::newRow("4.0 RELATED, ANNIVERSARY and IMPP") << "related.vcf" << 2 << 1
+        << fields({{Field::name, "Jo Lind"},
+                   {Field::addlInfo, "Related (friend): urn:uuid:f81d4fae-7dec-11d0-a765-00a0c91e6bf6\n"
+                                     "Related (spouse): Per Lind\nAnniversary: 20040612\nIM: xmpp:jo@example.com"}})
+        << QStringList();
     QTest::newRow("long values kept whole") << "long.vcf" << 1 << 0
         << fields({{Field::email, QString(60, 'x') + "@example.com"}, {Field::workNo, "+46 8 555 012 34"},
                    {Field::mobile, "+81-90-1234-5678"},
