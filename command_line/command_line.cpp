@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QString>
 
@@ -30,6 +31,16 @@ void printUsage(FILE *to)
 }
 
 } // namespace
+
+int usageError(const char *command, const QCommandLineParser &parser, const QString &fallback)
+{
+    const QString error = parser.errorText();
+    std::fprintf(stderr, "%s\n", qUtf8Printable(error.isEmpty() ? fallback : error));
+    for (const Command &c : kCommands)
+        if (!std::strcmp(c.name, command))
+            std::fprintf(stderr, "usage: %s\n", c.usage);
+    return 2;
+}
 
 bool isCommand(int argc, char **argv)
 {

@@ -18,8 +18,6 @@
 namespace command_line {
 namespace {
 
-constexpr char kUsage[] = "usage: zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]";
-
 // Asks on the terminal, without showing what is typed.
 std::optional<QString> askPassword(const QString &user, const QUrl &server)
 {
@@ -53,13 +51,8 @@ int sync(const QStringList &arguments)
     const QCommandLineOption allowBig(QStringLiteral("allow-big-changes"),
                                       QStringLiteral("Go on with a sync that deletes or overwrites many contacts."));
     parser.addOptions({book, server, user, allowBig});
-    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user)) {
-        std::fprintf(stderr, "%s\n%s\n",
-                     qUtf8Printable(parser.errorText().isEmpty() ? QStringLiteral("--server and --user go together.")
-                                                                 : parser.errorText()),
-                     kUsage);
-        return 2;
-    }
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user))
+        return usageError("sync", parser, QStringLiteral("--server and --user go together."));
     const std::unique_ptr<store::Connection> cn = openBook(parser.value(book));
     if (!cn)
         return 1;
@@ -69,10 +62,9 @@ int sync(const QStringList &arguments)
         QString userName = parser.value(user);
         QUrl collection;
         if (!parser.isSet(server)) {
-            if (!store::SyncState::present(db)) {
-                std::fprintf(stderr, "This address book was never synced: give the server and the user.\n%s\n", kUsage);
-                return 2;
-            }
+            if (!store::SyncState::present(db))
+                return usageError("sync", parser,
+                                  QStringLiteral("This address book was never synced: give the server and the user."));
             const store::SyncState state(db);
             collection = QUrl(state.collection());
             serverUrl = collection;
