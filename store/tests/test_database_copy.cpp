@@ -79,11 +79,13 @@ struct Umask {
     ~Umask() { ::umask(earlier); }
 };
 
+// The names of every contact, read through the book's open connection.
 QStringList namesThrough(AppointmentsClass &book)
 {
     QStringList names;
-    ContactBook::readNames(book.cn().database(), names);
-    names.sort(); // the store promises no order
+    for (const Contact &c : ContactBook(book.cn().database()).all())
+        names << c.text(Field::name);
+    names.sort();
     return names;
 }
 

@@ -158,9 +158,7 @@ private slots:
             QVERIFY2(QString(e.what()).contains(QLatin1String(file.restoreReason)), e.what());
         }
         QCOMPARE(live.dump(), before);
-        QStringList names;
-        ContactBook::readNames(book.cn().database(), names);
-        QCOMPARE(names.size(), 2);
+        QCOMPARE(ContactBook(book.cn().database()).all().size(), size_t(2));
     }
 
     void startUpRefusesWhatItCannotUseAndSaysWhy_data()
@@ -266,11 +264,10 @@ private slots:
         QVERIFY2(address.size() >= 512 && address.size() <= 4096, qPrintable(QString::number(address.size())));
         QVERIFY(isCutAtACharacter(name, longName));
         QVERIFY(isCutAtACharacter(address, longAddress));
-        QStringList names;
-        ContactBook::readNames(book.cn().database(), names);
-        QCOMPARE(names.size(), 1);
-        QVERIFY(names[0].toUtf8().size() <= 4096);
-        QVERIFY(longName.startsWith(names[0].toUtf8()));
+        // A contact read whole has the whole name.
+        const std::vector<Contact> all = contacts.all();
+        QCOMPARE(all.size(), size_t(1));
+        QCOMPARE(all[0].text(Field::name).toUtf8(), longName);
 
         // A Save of the loaded contact that changes the city writes the city.
         std::optional<Contact> loaded = contacts.find(id);
