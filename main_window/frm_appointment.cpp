@@ -21,7 +21,6 @@
 #include "main_window/undo_command.h"
 #include "main_window/undo_steps.h"
 #include "main_window/window_colours.h"
-#include "report/print_command.h"
 #include "store/contact_book.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
@@ -119,7 +118,8 @@ void frm_appointment::createControls()
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2 = ui::label(Frame1, "Label2", tr("Contacts made easy"), 9000, 2040, 2415, 255);
     Label2->setFont(ui::sansSerif(8.25, true));
-    Label6 = ui::label(Frame1, "Label6", QString::fromLatin1(OutsideLinks::kHomePage), 9480, 2280, 1935, 375, Qt::AlignLeft);
+    Label6 = ui::label(Frame1, "Label6", QString::fromLatin1(OutsideLinks::kHomePage), 9480, 2280, 1935, 375,
+                       Qt::AlignLeft);
     Label6->setFont(ui::comicSans(9.75, true, true));
     Label6->setCursor(ui::handCursor());
     Label6->setToolTip(tr("Click here to View our Home Page"));
@@ -162,7 +162,7 @@ void frm_appointment::createConnections()
     // Clear empties every box, e-mail and web site too, so nothing slips into
     // the next contact; the date stays.
     connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::reset_panel);
-    connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
+    connect(cmd_report, &QPushButton::clicked, this, [this] { companions_->openReport(); });
     connect(Backup, &QPushButton::clicked, this, [this] { companions_->openBackup(); });
     new OutsideLinks(this, Label6, Command2);
     new ListSort(LV_Appoint, list_);
@@ -339,11 +339,6 @@ exchange::ExchangeWindow *frm_appointment::exchangeWindow() const
 
 frm_sync *frm_appointment::syncWindow() const { return companions_ ? companions_->sync() : nullptr; }
 
-void frm_appointment::openImport(const QString &path) { companions_->openImport(path); }
+report::PrintCommand *frm_appointment::printCommand() const { return companions_ ? companions_->print() : nullptr; }
 
-void frm_appointment::cmd_report_Click()
-{
-    if (!print_)
-        print_ = std::make_unique<report::PrintCommand>(appointments_->bookFolder());
-    print_->run();
-}
+void frm_appointment::openImport(const QString &path) { companions_->openImport(path); }

@@ -51,7 +51,7 @@ public:
     frm_backup *backupWindow() const;
     exchange::ExchangeWindow *exchangeWindow() const;
     frm_sync *syncWindow() const;
-    report::PrintCommand *printCommand() const { return print_.get(); }
+    report::PrintCommand *printCommand() const;
 
     // Offers the names of the list's last fill and puts "Add New" in the box.
     void patieName();
@@ -78,7 +78,6 @@ private:
     void startAfterShown();
 
     void Cmd_Psave_Click();
-    void cmd_report_Click();
 
     std::unique_ptr<store::AppointmentsClass> appointments_;
     std::unique_ptr<store::ContactBook> book_;
@@ -100,6 +99,5 @@ private:
     UndoSteps *undo_ = nullptr;
     UndoCommand *undoCommand_ = nullptr;
     std::unique_ptr<ContactCommands> contacts_; // made at the load step
-    std::unique_ptr<report::PrintCommand> print_;
     std::unique_ptr<CompanionWindows> companions_; // made at the load step
 };
