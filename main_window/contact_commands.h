@@ -22,7 +22,8 @@ class ContactCommands {
     // Its texts are the main window's, translated with them.
     Q_DECLARE_TR_FUNCTIONS(frm_appointment)
 public:
-    // The views of the main window `view` lies in, over its book; a delete goes to `undo`.
+    // Over the main window's list `view` of `list`, its panel and its book; tells over
+    // the window, and gives every delete to `undo`.
     ContactCommands(QTableView &view, ContactListModel &list, EntryPanel &panel, BookFollower &follower,
                     store::ContactBook &book, UndoSteps &undo);
 
