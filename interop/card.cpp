@@ -130,14 +130,15 @@ QString sharedCallingCode(const std::vector<Phone> &phones)
     return QString::fromStdString(shared);
 }
 
-void fitList(const std::vector<Listed> &values, Field field, const QString &label, Fitter &fitter)
+// The first value into the field, the others into the additional information.
+void fitList(const std::vector<Listed> &values, Field field, Fitter &fitter)
 {
     bool placed = false;
     for (const Listed &v : values) {
         if (v.text.isEmpty())
             continue;
         if (placed)
-            fitter.extra(label, v.text);
+            fitter.extra(QLatin1String(format(field).infoLabel), v.text);
         else
             placed = fitter.offer(field, v.text, v.line);
     }
@@ -228,8 +229,8 @@ store::Contact fit(const Card &card, QStringList &notes, Extras extras, FieldLin
     fitAddresses(card, fitter);
     fitPhones(card, fitter);
     fitter.offer(Field::countryCode, card.phoneCountryCode.isEmpty() ? sharedCallingCode(card.phones) : card.phoneCountryCode);
-    fitList(card.emails, Field::email, QStringLiteral("E-mail"), fitter);
-    fitList(card.urls, Field::url, QStringLiteral("Web site"), fitter);
+    fitList(card.emails, Field::email, fitter);
+    fitList(card.urls, Field::url, fitter);
     if (QDate::fromString(card.updated, Qt::ISODate).isValid())
         fitter.offer(Field::updated, card.updated);
     else if (extras == Extras::intoInfo)

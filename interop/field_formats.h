@@ -21,24 +21,27 @@ struct FieldFormat {
     // and for the country code, the phones' calling code, which vCard lacks.
     const char *vcardProperty;
     int adrPart; // its part of an ADR value, -1 for none
+    // How the additional information names a value of it that has no field
+    // free: in English, as the information is kept whatever the language.
+    const char *infoLabel;
 };
 
 // In the order of store::Field.
 inline constexpr std::array<FieldFormat, store::kFieldCount> kFieldFormats = {{
-    {store::Field::name, "Name", Role::name, "", nullptr, -1},
-    {store::Field::ad1, "Address 1", Role::street, "", nullptr, 2},
-    {store::Field::ad2, "Address 2", Role::extended, "", nullptr, 1},
-    {store::Field::city, "City", Role::city, "", nullptr, 3},
-    {store::Field::state, "State", Role::state, "", nullptr, 4},
-    {store::Field::zip, "Zip", Role::zip, "", nullptr, 5},
-    {store::Field::countryCode, "Phone Country Code", Role::countryCode, "", nullptr, -1},
-    {store::Field::homeNo, "Home Phone", Role::phone, "home", "TEL", -1},
-    {store::Field::workNo, "Work Phone", Role::phone, "work", "TEL", -1},
-    {store::Field::mobile, "Mobile", Role::phone, "cell", "TEL", -1},
-    {store::Field::email, "Email", Role::email, "", "EMAIL", -1},
-    {store::Field::url, "Web Site", Role::url, "", "URL", -1},
-    {store::Field::addlInfo, "Additional Info", Role::note, "", "NOTE", -1},
-    {store::Field::updated, "Updated", Role::updated, "", nullptr, -1},
+    {store::Field::name, "Name", Role::name, "", nullptr, -1, "Name"},
+    {store::Field::ad1, "Address 1", Role::street, "", nullptr, 2, "Address 1"},
+    {store::Field::ad2, "Address 2", Role::extended, "", nullptr, 1, "Address 2"},
+    {store::Field::city, "City", Role::city, "", nullptr, 3, "City"},
+    {store::Field::state, "State", Role::state, "", nullptr, 4, "State"},
+    {store::Field::zip, "Zip", Role::zip, "", nullptr, 5, "Zip"},
+    {store::Field::countryCode, "Phone Country Code", Role::countryCode, "", nullptr, -1, "Country code"},
+    {store::Field::homeNo, "Home Phone", Role::phone, "home", "TEL", -1, "Home phone"},
+    {store::Field::workNo, "Work Phone", Role::phone, "work", "TEL", -1, "Work phone"},
+    {store::Field::mobile, "Mobile", Role::phone, "cell", "TEL", -1, "Mobile"},
+    {store::Field::email, "Email", Role::email, "", "EMAIL", -1, "E-mail"},
+    {store::Field::url, "Web Site", Role::url, "", "URL", -1, "Web site"},
+    {store::Field::addlInfo, "Additional Info", Role::note, "", "NOTE", -1, "Additional info"},
+    {store::Field::updated, "Updated", Role::updated, "", nullptr, -1, "Updated"},
 }};
 
 constexpr const FieldFormat &format(store::Field f) { return kFieldFormats[size_t(f)]; }
