@@ -1,5 +1,6 @@
 #include "access/access_file.h"
 
+#include "interop/field_formats.h"
 #include "store/connection.h"
 #include "store/contact_book.h"
 #include "store/contact_table.h"
@@ -240,19 +241,9 @@ QStringList wordsOf(const QString &header)
 
 std::optional<interop::ColumnRole> ownColumn(const QString &header)
 {
-    using interop::Role;
-    namespace column = store::contacts::column;
-    static const std::tuple<const char *, Role, const char *> own[] = {
-        {column::name, Role::name, ""},         {column::ad1, Role::street, ""},
-        {column::ad2, Role::extended, ""},      {column::city, Role::city, ""},
-        {column::state, Role::state, ""},       {column::zip, Role::zip, ""},
-        {column::countryCode, Role::countryCode, ""}, {column::homeNo, Role::phone, "home"},
-        {column::workNo, Role::phone, "work"},  {column::mobile, Role::phone, "cell"},
-        {column::email, Role::email, ""},       {column::url, Role::url, ""},
-        {column::addlInfo, Role::note, ""},     {column::updated, Role::updated, ""}};
-    for (const auto &[name, role, label] : own)
-        if (header.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return interop::ColumnRole{role, {}, QLatin1String(label)};
+    for (const interop::FieldFormat &f : interop::kFieldFormats)
+        if (header.compare(QLatin1String(store::facts(f.field).column), Qt::CaseInsensitive) == 0)
+            return interop::columnRole(f);
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "duplicates/merge.h"
 
-#include <QCoreApplication>
+#include "store/fields.h"
 
 #include <algorithm>
 
@@ -15,19 +15,6 @@ int fullness(const QString &value)
 }
 
 } // namespace
-
-QString fieldLabel(Field field)
-{
-    static const char *const kLabels[store::kFieldCount] = {
-        QT_TRANSLATE_NOOP("duplicates", "Name"),       QT_TRANSLATE_NOOP("duplicates", "Address 1"),
-        QT_TRANSLATE_NOOP("duplicates", "Address 2"),  QT_TRANSLATE_NOOP("duplicates", "City"),
-        QT_TRANSLATE_NOOP("duplicates", "State"),      QT_TRANSLATE_NOOP("duplicates", "Zip"),
-        QT_TRANSLATE_NOOP("duplicates", "Country Code"), QT_TRANSLATE_NOOP("duplicates", "Home Phone"),
-        QT_TRANSLATE_NOOP("duplicates", "Work Phone"), QT_TRANSLATE_NOOP("duplicates", "Mobile"),
-        QT_TRANSLATE_NOOP("duplicates", "Email"),      QT_TRANSLATE_NOOP("duplicates", "Web Site"),
-        QT_TRANSLATE_NOOP("duplicates", "Additional Info"), QT_TRANSLATE_NOOP("duplicates", "Updated")};
-    return QCoreApplication::translate("duplicates", kLabels[int(field)]);
-}
 
 std::vector<FieldChoice> fieldChoices(const std::vector<store::Contact> &group)
 {
@@ -72,7 +59,7 @@ store::Contact merged(const std::vector<store::Contact> &group, const std::vecto
         into[choice.field] = choice.values[choice.chosen];
         for (int v = 0; v < choice.values.size(); ++v)
             if (v != choice.chosen)
-                info << QStringLiteral("%1: %2").arg(fieldLabel(choice.field), choice.values[v]);
+                info << QStringLiteral("%1: %2").arg(store::fieldLabel(choice.field), choice.values[v]);
     }
     if (!info.isEmpty())
         into[Field::addlInfo] = info.join(QLatin1Char('\n'));

@@ -30,7 +30,4 @@ std::vector<FieldChoice> fieldChoices(const std::vector<store::Contact> &group);
 // not chosen.
 store::Contact merged(const std::vector<store::Contact> &group, const std::vector<FieldChoice> &choices);
 
-// The field's name, for a person.
-QString fieldLabel(store::Field field);
-
 } // namespace duplicates

@@ -2,6 +2,7 @@
 
 #include "duplicates/not_same.h"
 #include "store/contact_book.h"
+#include "store/fields.h"
 #include "ui/message_boxes.h"
 #include "ui/window_setup.h"
 
@@ -191,7 +192,7 @@ void DuplicatesWindow::showGroup()
     QStringList rows;
     for (int r = 0; r < int(choices_.size()); ++r) {
         const duplicates::FieldChoice &choice = choices_[size_t(r)];
-        rows << duplicates::fieldLabel(choice.field);
+        rows << store::fieldLabel(choice.field);
         auto *keep = new QComboBox;
         keep->setObjectName(QStringLiteral("cboKeep%1").arg(r));
         keep->addItems(choice.values);
@@ -202,7 +203,7 @@ void DuplicatesWindow::showGroup()
         for (int c = 0; c < int(shown_.size()); ++c)
             fields_->setItem(r, c + 1, new QTableWidgetItem(shown_[size_t(c)].text(choice.field)));
     }
-    rows << duplicates::fieldLabel(Field::addlInfo);
+    rows << store::fieldLabel(Field::addlInfo);
     const int info = int(choices_.size());
     fields_->setItem(info, 0, new QTableWidgetItem(tr("every one is kept, with the values not chosen")));
     for (int c = 0; c < int(shown_.size()); ++c)

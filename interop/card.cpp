@@ -1,5 +1,6 @@
 #include "interop/card.h"
 
+#include "interop/field_formats.h"
 #include "store/phone_number.h"
 
 #include <QDate>
@@ -100,16 +101,16 @@ void fitAddresses(const Card &card, Fitter &fitter)
 void fitPhones(const Card &card, Fitter &fitter)
 {
     std::vector<bool> placed(card.phones.size(), false);
-    const std::pair<const char *, Field> own[] = {{"home", Field::homeNo}, {"work", Field::workNo}, {"cell", Field::mobile}};
+    // A phone of a kind goes to the field of that kind, one of no kind to the first free phone field.
     for (size_t i = 0; i < card.phones.size(); ++i)
-        for (const auto &[kind, field] : own)
-            if (card.phones[i].kind == QLatin1String(kind))
-                placed[i] = fitter.offer(field, card.phones[i].number, card.phones[i].line);
+        for (const FieldFormat &f : kFieldFormats)
+            if (f.role == Role::phone && card.phones[i].kind == QLatin1String(f.kind))
+                placed[i] = fitter.offer(f.field, card.phones[i].number, card.phones[i].line);
     for (size_t i = 0; i < card.phones.size(); ++i)
         if (!placed[i] && card.phones[i].kind.isEmpty())
-            for (const auto &[kind, field] : own)
-                if (!placed[i])
-                    placed[i] = fitter.offer(field, card.phones[i].number, card.phones[i].line);
+            for (const FieldFormat &f : kFieldFormats)
+                if (!placed[i] && f.role == Role::phone)
+                    placed[i] = fitter.offer(f.field, card.phones[i].number, card.phones[i].line);
     for (size_t i = 0; i < card.phones.size(); ++i)
         if (!placed[i])
             fitter.extra(withKind(QStringLiteral("Phone"), card.phones[i].kind), card.phones[i].number);
@@ -129,14 +130,15 @@ QString sharedCallingCode(const std::vector<Phone> &phones)
     return QString::fromStdString(shared);
 }
 
-void fitList(const std::vector<Listed> &values, Field field, const QString &label, Fitter &fitter)
+// The first value into the field, the others into the additional information.
+void fitList(const std::vector<Listed> &values, Field field, Fitter &fitter)
 {
     bool placed = false;
     for (const Listed &v : values) {
         if (v.text.isEmpty())
             continue;
         if (placed)
-            fitter.extra(label, v.text);
+            fitter.extra(QLatin1String(format(field).infoLabel), v.text);
         else
             placed = fitter.offer(field, v.text, v.line);
     }
@@ -227,8 +229,8 @@ store::Contact fit(const Card &card, QStringList &notes, Extras extras, FieldLin
     fitAddresses(card, fitter);
     fitPhones(card, fitter);
     fitter.offer(Field::countryCode, card.phoneCountryCode.isEmpty() ? sharedCallingCode(card.phones) : card.phoneCountryCode);
-    fitList(card.emails, Field::email, QStringLiteral("E-mail"), fitter);
-    fitList(card.urls, Field::url, QStringLiteral("Web site"), fitter);
+    fitList(card.emails, Field::email, fitter);
+    fitList(card.urls, Field::url, fitter);
     if (QDate::fromString(card.updated, Qt::ISODate).isValid())
         fitter.offer(Field::updated, card.updated);
     else if (extras == Extras::intoInfo)

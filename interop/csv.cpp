@@ -1,6 +1,7 @@
 #include "interop/csv.h"
 
 #include "interop/book_io.h"
+#include "interop/field_formats.h"
 #include "interop/text_decoding.h"
 
 #include <QDate>
@@ -124,37 +125,33 @@ struct Known {
     const char *label;
 };
 
-// Headers that Outlook, Google, Thunderbird and we ourselves write (UTF-8).
+// Headers that Outlook, Google and Thunderbird write (UTF-8); our own are
+// in kFieldFormats.
 const Known kKnown[] = {
-    {"Name", Role::name, "", ""}, {"Display Name", Role::name, "", ""}, {"Full Name", Role::name, "", ""},
+    {"Display Name", Role::name, "", ""}, {"Full Name", Role::name, "", ""},
     {"First Name", Role::givenName, "", ""}, {"Given Name", Role::givenName, "", ""},
     {"Middle Name", Role::middleName, "", ""}, {"Additional Name", Role::middleName, "", ""},
     {"Last Name", Role::familyName, "", ""}, {"Family Name", Role::familyName, "", ""},
     {"Title", Role::namePrefix, "", ""}, {"Name Prefix", Role::namePrefix, "", ""},
     {"Suffix", Role::nameSuffix, "", ""}, {"Name Suffix", Role::nameSuffix, "", ""},
-    {"Address 1", Role::street, "", ""}, {"Address 2", Role::extended, "", ""}, {"City", Role::city, "", ""},
-    {"State", Role::state, "", ""}, {"Zip", Role::zip, "", ""}, {"Postcode", Role::zip, "", ""},
-    {"Postal Code", Role::zip, "", ""}, {"Phone", Role::phone, "", ""}, {"Country Code", Role::countryCode, "", ""},
-    {"Phone Country Code", Role::countryCode, "", ""},
-    {"Country", Role::country, "", ""},
+    {"Postcode", Role::zip, "", ""}, {"Postal Code", Role::zip, "", ""}, {"Phone", Role::phone, "", ""},
+    {"Country Code", Role::countryCode, "", ""}, {"Country", Role::country, "", ""},
     {"Home Address", Role::street, "home", ""}, {"Home Address 2", Role::extended, "home", ""},
     {"Home ZipCode", Role::zip, "home", ""}, {"Home Country", Role::country, "home", ""},
     {"Work Address", Role::street, "work", ""}, {"Work Address 2", Role::extended, "work", ""},
     {"Work City", Role::city, "work", ""}, {"Work State", Role::state, "work", ""},
     {"Work ZipCode", Role::zip, "work", ""}, {"Work Country", Role::country, "work", ""},
-    {"Home Phone", Role::phone, "", "home"}, {"Home Phone 2", Role::phone, "", "home"},
-    {"Work Phone", Role::phone, "", "work"}, {"Business Phone", Role::phone, "", "work"},
+    {"Home Phone 2", Role::phone, "", "home"}, {"Business Phone", Role::phone, "", "work"},
     {"Business Phone 2", Role::phone, "", "work"}, {"Company Main Phone", Role::phone, "", "work"},
-    {"Mobile", Role::phone, "", "cell"}, {"Mobile Phone", Role::phone, "", "cell"},
+    {"Mobile Phone", Role::phone, "", "cell"},
     {"Mobile Number", Role::phone, "", "cell"}, {"Primary Phone", Role::phone, "", ""},
-    {"Email", Role::email, "", ""}, {"E-mail", Role::email, "", ""}, {"E-mail Address", Role::email, "", ""},
+    {"E-mail", Role::email, "", ""}, {"E-mail Address", Role::email, "", ""},
     {"E-mail 2 Address", Role::email, "", ""}, {"E-mail 3 Address", Role::email, "", ""},
     {"Primary Email", Role::email, "", ""}, {"Secondary Email", Role::email, "", ""},
-    {"Web Site", Role::url, "", ""}, {"Web Page", Role::url, "", ""}, {"Web Page 1", Role::url, "", ""},
+    {"Web Page", Role::url, "", ""}, {"Web Page 1", Role::url, "", ""},
     {"Web Page 2", Role::url, "", ""}, {"Personal Web Page", Role::url, "", ""},
-    {"Notes", Role::note, "", ""}, {"Note", Role::note, "", ""}, {"Additional Info", Role::note, "", ""},
-    {"Updated", Role::updated, "", ""}, {"Last Updated", Role::updated, "", ""}, {"Modified", Role::updated, "", ""},
-    {"Last Modified", Role::updated, "", ""},
+    {"Notes", Role::note, "", ""}, {"Note", Role::note, "", ""}, {"Last Updated", Role::updated, "", ""},
+    {"Modified", Role::updated, "", ""}, {"Last Modified", Role::updated, "", ""},
     {"Address Line 1", Role::street, "", ""}, {"Address Line 2", Role::extended, "", ""},
     {"Address Line 3", Role::extended, "", ""},
     // Outlook in German
@@ -251,6 +248,9 @@ std::optional<ColumnRole> numberedRole(const QString &group, const QString &part
 ColumnRole roleOf(const QString &raw)
 {
     const QString header = raw.simplified();
+    for (const FieldFormat &f : kFieldFormats)
+        if (header.compare(QLatin1String(f.csvHeader), Qt::CaseInsensitive) == 0)
+            return columnRole(f);
     for (const Known &k : kKnown)
         if (header.compare(QString::fromUtf8(k.header), Qt::CaseInsensitive) == 0)
             return {k.role, QLatin1String(k.group), QLatin1String(k.label)};
@@ -423,6 +423,8 @@ CsvTable readCsvTable(QByteArrayView data)
     return table;
 }
 
+ColumnRole columnRole(const FieldFormat &f) { return {f.role, {}, QLatin1String(f.kind)}; }
+
 CsvMapping guessMapping(const QStringList &header)
 {
     CsvMapping mapping{header, {}};
@@ -455,12 +457,9 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
 
 QByteArray csvHeader(char separator)
 {
-    static const char *const header[store::kFieldCount] = {
-        "Name", "Address 1", "Address 2", "City", "State", "Zip", "Phone Country Code", "Home Phone",
-        "Work Phone", "Mobile", "Email", "Web Site", "Additional Info", "Updated"};
     StoredFields names;
-    for (int f = 0; f < store::kFieldCount; ++f)
-        names[size_t(f)] = header[f];
+    for (const FieldFormat &f : kFieldFormats)
+        names[size_t(f.field)] = f.csvHeader;
     QByteArray out(kByteOrderMark);
     appendCsvRow(out, names, separator);
     return out;

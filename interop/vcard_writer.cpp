@@ -1,10 +1,14 @@
 #include "interop/vcard.h"
 
+#include "interop/field_formats.h"
+
 #include <QDate>
 #include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 
 namespace interop {
@@ -96,6 +100,33 @@ std::optional<QByteArray> revision(Bytes updated, bool v4)
     return value + (v4 ? "T000000Z" : "T00:00:00Z");
 }
 
+// The property and types of each field's own line, empty for a field
+// without one: a home or work number is a voice line; vCard 3 marks an
+// e-mail address as an internet one and writes the types in upper case.
+const std::array<std::string, store::kFieldCount> &heads(bool v4)
+{
+    auto make = [](bool v4) {
+        std::array<std::string, store::kFieldCount> heads;
+        for (const FieldFormat &f : kFieldFormats) {
+            if (!f.vcardProperty)
+                continue;
+            std::string types = f.kind;
+            if (types == "home" || types == "work")
+                types += ",voice";
+            if (f.field == Field::email && !v4)
+                types = "internet";
+            if (!v4)
+                std::transform(types.begin(), types.end(), types.begin(), [](char c) { return char(std::toupper(c)); });
+            heads[size_t(f.field)] = f.vcardProperty;
+            if (!types.empty())
+                heads[size_t(f.field)] += ";TYPE=" + types;
+        }
+        return heads;
+    };
+    static const auto v3Heads = make(false), v4Heads = make(true);
+    return v4 ? v4Heads : v3Heads;
+}
+
 class CardWriter {
 public:
     CardWriter(QByteArray &out, VCardVersion version) : out_(out), v4_(version == VCardVersion::v4) {}
@@ -119,24 +150,26 @@ public:
         appendEscaped(line_, space == Bytes::npos ? Bytes() : name.substr(0, space));
         line_ += ";;;";
         finish();
-        // The country code is the phones' calling code, for which vCard has
-        // no property: it is no part of the address and is not written.
-        const Field address[] = {Field::ad2, Field::ad1, Field::city, Field::state, Field::zip};
-        if (std::any_of(std::begin(address), std::end(address), [&](Field part) { return !field(part).empty(); })) {
-            start("ADR");
-            for (Field part : address) {
-                line_ += ';';
-                appendEscaped(line_, field(part));
+        Bytes address[7]; // post office box, extended address, street, city, region, code, country
+        bool anyPart = false;
+        for (const FieldFormat &f : kFieldFormats) {
+            if (f.adrPart >= 0) {
+                address[f.adrPart] = field(f.field);
+                anyPart = anyPart || !address[f.adrPart].empty();
             }
-            line_ += ';'; // no country
+        }
+        if (anyPart) {
+            start("ADR");
+            for (size_t part = 0; part < std::size(address); ++part) {
+                if (part)
+                    line_ += ';';
+                appendEscaped(line_, address[part]);
+            }
             finish();
         }
-        text(v4_ ? "TEL;TYPE=home,voice" : "TEL;TYPE=HOME,VOICE", field(Field::homeNo));
-        text(v4_ ? "TEL;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", field(Field::workNo));
-        text(v4_ ? "TEL;TYPE=cell" : "TEL;TYPE=CELL", field(Field::mobile));
-        text(v4_ ? "EMAIL" : "EMAIL;TYPE=INTERNET", field(Field::email));
-        text("URL", field(Field::url));
-        text("NOTE", field(Field::addlInfo));
+        for (const FieldFormat &f : kFieldFormats)
+            if (f.vcardProperty)
+                text(heads(v4_)[size_t(f.field)], field(f.field));
         if (const auto rev = revision(field(Field::updated), v4_)) {
             start("REV");
             line_.append(rev->constData(), size_t(rev->size()));

@@ -2,17 +2,13 @@
 
 #include "store/search_text.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 const int ContactListModel::kWidths[kColumns] = {450, 1200, 1440, 2000, 1100, 1100, 3700, 1440};
 
-namespace {
-const char *const kHeaders[ContactListModel::kColumns] = {
-    QT_TRANSLATE_NOOP("ContactListModel", "S No"),       QT_TRANSLATE_NOOP("ContactListModel", "Name"),
-    QT_TRANSLATE_NOOP("ContactListModel", "Home Phone"), QT_TRANSLATE_NOOP("ContactListModel", "Work Phone"),
-    QT_TRANSLATE_NOOP("ContactListModel", "Mobile"),     QT_TRANSLATE_NOOP("ContactListModel", "Address 1"),
-    QT_TRANSLATE_NOOP("ContactListModel", "Address2"),   QT_TRANSLATE_NOOP("ContactListModel", "City")};
-}
+static_assert(store::kListedCount == store::ContactListing::kCells, "the list shows every listed field");
 
 ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -43,14 +39,11 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 
 store::Contact ContactListModel::shown(int row) const
 {
-    using store::Field;
-    static constexpr Field kListed[store::ContactListing::kCells] = {
-        Field::name, Field::homeNo, Field::workNo, Field::mobile, Field::ad1, Field::ad2, Field::city};
     const uint32_t entry = entryAt(row);
     store::Contact c;
     c.id = listing_.rowid(entry);
     for (int i = 0; i < store::ContactListing::kCells; ++i)
-        c[kListed[i]] = listing_.text(entry, i);
+        c[store::kListedFields[size_t(i)]] = listing_.text(entry, i);
     return c;
 }
 
@@ -58,7 +51,10 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)
         return {};
-    return tr(kHeaders[section]);
+    if (section == 0)
+        return tr("S No");
+    const store::Field field = store::kListedFields[size_t(section - 1)];
+    return QCoreApplication::translate("store::Field", store::facts(field).listHeader);
 }
 
 void ContactListModel::fill(store::ContactListing listing, bool complete)

@@ -8,6 +8,7 @@
 
 #include "store/contact.h"
 #include "store/contact_listing.h"
+#include "store/fields.h"
 #include "store/text_order.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +21,7 @@
 class ContactListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 8; // "S No" and the seven listed columns
+    static constexpr int kColumns = 1 + store::kListedCount; // "S No" and the listed fields
     static const int kWidths[kColumns]; // in twips
 
     explicit ContactListModel(QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "main_window/entry_panel.h"
 
 #include "store/contact_table.h"
+#include "store/fields.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/translations.h"
@@ -22,15 +23,13 @@ using store::Field;
 
 namespace {
 
-constexpr int kNameLimit = 50;
-constexpr int kAddlInfoLimit = 250;
-constexpr char kTypingLimit[] = "typingLimit"; // a line box's limit for typing
+constexpr int kNameLimit = store::facts(Field::name).typingLimit;
+constexpr int kAddlInfoLimit = store::facts(Field::addlInfo).typingLimit;
 
-QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, int l, int t, int w, int h)
+QLineEdit *textBox(QWidget *parent, const char *name, Field field, int l, int t, int w, int h)
 {
     auto *box = ui::placed(ui::named(new QLineEdit(parent), name), l, t, w, h);
-    box->setMaxLength(maxLength);
-    box->setProperty(kTypingLimit, maxLength);
+    box->setMaxLength(store::facts(field).typingLimit);
     box->setDragEnabled(true);
     return box;
 }
@@ -79,30 +78,30 @@ void EntryPanel::createControls()
     Cmb_Patie_Name->setView(popup);
 
     ui::label(f, "Label9", tr("Address"), 120, 840, 1095, 255);
-    Ad1 = textBox(f, "Ad1", 100, 1320, 600, 3735, 375);
-    Ad2 = textBox(f, "Ad2", 100, 1320, 960, 3735, 375);
+    Ad1 = textBox(f, "Ad1", Field::ad1, 1320, 600, 3735, 375);
+    Ad2 = textBox(f, "Ad2", Field::ad2, 1320, 960, 3735, 375);
     ui::label(f, "Label10", tr("City / Town"), 120, 1440, 1095, 375);
-    City = textBox(f, "City", 50, 1320, 1320, 3735, 375);
+    City = textBox(f, "City", Field::city, 1320, 1320, 3735, 375);
     ui::label(f, "Label12", tr("State"), 360, 1800, 855, 255);
-    state = textBox(f, "state", 50, 1320, 1680, 2535, 285);
+    state = textBox(f, "state", Field::state, 1320, 1680, 2535, 285);
     ui::label(f, "Label11", tr("Zip"), 600, 2040, 615, 255);
-    pincode = textBox(f, "pincode", 10, 1320, 2040, 1935, 285);
+    pincode = textBox(f, "pincode", Field::zip, 1320, 2040, 1935, 285);
     ui::label(f, "Label14", tr("Email id"), 240, 2400, 975, 255);
-    emailid = textBox(f, "emailid", 50, 1320, 2400, 3735, 375);
+    emailid = textBox(f, "emailid", Field::email, 1320, 2400, 3735, 375);
     ui::label(f, "Label15", tr("Web Site URL"), 120, 2760, 1095, 255);
-    url = textBox(f, "url", 50, 1320, 2760, 3735, 375);
+    url = textBox(f, "url", Field::url, 1320, 2760, 3735, 375);
     ui::label(f, "Label3", tr("Additional Info"), 120, 3360, 1095, 375);
     addlinfo = ui::placed(ui::named(new QPlainTextEdit(f), "addlinfo"), 1320, 3360, 6255, 855);
     addlinfo->setTabChangesFocus(true);
     QLabel *phones = ui::label(f, "Label4", tr("Phone Numbers"), 5640, 240, 2655, 255, Qt::AlignLeft);
     ui::label(f, "Label13", tr("Country Code"), 5640, 480, 1095, 255);
-    country = textBox(f, "country", 10, 6840, 480, 1095, 375);
+    country = textBox(f, "country", Field::countryCode, 6840, 480, 1095, 375);
     ui::label(f, "Label8", tr("Home Phone"), 5640, 960, 1095, 255);
-    homeph = textBox(f, "homeph", 15, 6840, 960, 1695, 285);
+    homeph = textBox(f, "homeph", Field::homeNo, 6840, 960, 1695, 285);
     ui::label(f, "lblphone", tr(" Work Phone "), 5640, 1320, 1095, 255);
-    workph = textBox(f, "workph", 15, 6840, 1320, 1695, 315);
+    workph = textBox(f, "workph", Field::workNo, 6840, 1320, 1695, 315);
     ui::label(f, "Label1", tr("Mobile"), 6000, 1800, 735, 255);
-    mobile1 = textBox(f, "mobile1", 15, 6840, 1680, 1755, 315);
+    mobile1 = textBox(f, "mobile1", Field::mobile, 6840, 1680, 1755, 315);
     ui::label(f, "lbl_date", tr("Updated on"), 5760, 2160, 1095, 255);
     DTP_sel_date = ui::placed(ui::named(new QDateEdit(f), "DTP_sel_date"), 6960, 2040, 1575, 375);
     DTP_sel_date->setCalendarPopup(true);
@@ -144,7 +143,8 @@ void EntryPanel::load(const store::Contact &contact)
         } else if (auto *line = qobject_cast<QLineEdit *>(b.box)) {
             // A stored value longer than typing allows is shown whole, as
             // far as a line box holds text (32767 characters).
-            line->setMaxLength(std::max(int(std::min<qsizetype>(value->size(), 32767)), line->property(kTypingLimit).toInt()));
+            const int whole = int(std::min<qsizetype>(value->size(), 32767));
+            line->setMaxLength(std::max(whole, store::facts(b.field).typingLimit));
             line->setText(*value);
         } else if (b.box == addlinfo) {
             addlinfo->setPlainText(*value);
@@ -193,7 +193,7 @@ void EntryPanel::clear()
     for (const Binding &b : bindings_) {
         if (auto *line = qobject_cast<QLineEdit *>(b.box)) {
             line->clear();
-            line->setMaxLength(line->property(kTypingLimit).toInt());
+            line->setMaxLength(store::facts(b.field).typingLimit);
         }
     }
     addlinfo->clear();

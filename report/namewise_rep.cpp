@@ -3,6 +3,7 @@
 #include "report/data_environment.h"
 #include "report/print_command.h"
 #include "report/report_preview.h"
+#include "store/fields.h"
 #include "store/sqlite.h"
 #include "ui/message_boxes.h"
 
@@ -47,6 +48,8 @@ private:
 
 namespace {
 
+using store::Field;
+
 // The first page needs no more rows than this; a report of no more rows
 // than kLaidOutAtOnce is laid out whole at once.
 constexpr size_t kFirstRows = 64;
@@ -58,9 +61,9 @@ Control label(const char *name, QRect box, const char *caption, qreal points = 8
     return {name, ControlKind::Label, box, QCoreApplication::translate("report", caption), {}, points, bold, false};
 }
 
-Control textBox(const char *name, QRect box, const char *column, bool grows = false)
+Control textBox(const char *name, QRect box, store::Field field, bool grows = false)
 {
-    return {name, ControlKind::TextBox, box, {}, column, 8.25, false, grows};
+    return {name, ControlKind::TextBox, box, {}, QLatin1String(store::facts(field).column), 8.25, false, grows};
 }
 
 Control line(const char *name, int left, int top, int width)
@@ -84,18 +87,18 @@ ReportDesign design()
         line("Line2", 0, 432, 7776),
     }});
     d.sections.push_back({"Section1", SectionKind::Detail, 1455, {
-        textBox("Text1", {0, 0, 1728, 288}, "fvq_zd_name", true),
-        textBox("Text2", {1728, 0, 2016, 288}, "fvq_zd_ad1"),
-        textBox("Text3", {1728, 288, 2016, 288}, "fvq_zd_ad2"),
-        textBox("Text4", {1728, 576, 2016, 288}, "fvq_zd_city"),
-        textBox("Text5", {1728, 864, 2016, 288}, "fvq_zd_state"),
-        textBox("Text6", {1728, 1152, 2016, 288}, "fvq_zd_zip"),
-        textBox("Text7", {3744, 0, 1140, 300}, "fvq_zd_country_code"),
-        textBox("Text8", {3744, 288, 1152, 288}, "fvq_zd_home_no"),
-        textBox("Text9", {3744, 576, 1152, 288}, "fvq_zd_work_no"),
-        textBox("Text10", {3744, 864, 1155, 279}, "fvq_zd_mobile"),
-        textBox("Text11", {4896, 0, 2880, 288}, "fvq_zd_email", true),
-        textBox("Text12", {4896, 288, 2880, 285}, "fvq_zd_url", true),
+        textBox("Text1", {0, 0, 1728, 288}, Field::name, true),
+        textBox("Text2", {1728, 0, 2016, 288}, Field::ad1),
+        textBox("Text3", {1728, 288, 2016, 288}, Field::ad2),
+        textBox("Text4", {1728, 576, 2016, 288}, Field::city),
+        textBox("Text5", {1728, 864, 2016, 288}, Field::state),
+        textBox("Text6", {1728, 1152, 2016, 288}, Field::zip),
+        textBox("Text7", {3744, 0, 1140, 300}, Field::countryCode),
+        textBox("Text8", {3744, 288, 1152, 288}, Field::homeNo),
+        textBox("Text9", {3744, 576, 1152, 288}, Field::workNo),
+        textBox("Text10", {3744, 864, 1155, 279}, Field::mobile),
+        textBox("Text11", {4896, 0, 2880, 288}, Field::email, true),
+        textBox("Text12", {4896, 288, 2880, 285}, Field::url, true),
         line("Line3", 0, 1440, 7920),
     }});
     d.sections.push_back({"Section3", SectionKind::PageFooter, 15, {}});

@@ -10,7 +10,7 @@
 
 namespace store {
 
-// The fields in the order of contacts::kColumns.
+// The fields in the order of the contact table's columns (kFields in store/fields.h).
 enum class Field { name, ad1, ad2, city, state, zip, countryCode, homeNo, workNo, mobile, email, url, addlInfo, updated };
 inline constexpr int kFieldCount = 14;
 

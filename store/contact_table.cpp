@@ -79,7 +79,9 @@ void makePlain(Database &db)
             index.insert(at, 1, '"');
         db.exec(("drop index \"" + index + "\"").c_str());
     }
-    db.exec("create index if not exists zendrel_name on zendrel (fvq_zd_name collate nocase)");
+    const std::string nocase = "create index if not exists zendrel_name on zendrel (" + std::string(column::name) +
+                               " collate nocase)";
+    db.exec(nocase.c_str());
     transaction.commit();
 }
 

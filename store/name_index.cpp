@@ -1,6 +1,7 @@
 #include "store/name_index.h"
 
 #include "store/contact.h"
+#include "store/fields.h"
 
 #include <algorithm>
 #include <functional>
@@ -31,7 +32,8 @@ uint64_t NameIndex::keyHash(std::string_view utf8)
 NameIndex NameIndex::read(const Database &db)
 {
     NameIndex index;
-    Statement all(db, "select rowid, fvq_zd_name from zendrel where fvq_zd_name is not null");
+    const std::string name = contacts::column::name;
+    Statement all(db, "select rowid, " + name + " from zendrel where " + name + " is not null");
     while (all.step())
         index.entries_.emplace_back(keyHash(all.text(1)), all.integer(0));
     std::sort(index.entries_.begin(), index.entries_.end());

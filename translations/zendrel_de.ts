@@ -7,34 +7,6 @@
         <source>S No</source>
         <translation>Nr.</translation>
     </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Home Phone</source>
-        <translation>Telefon privat</translation>
-    </message>
-    <message>
-        <source>Work Phone</source>
-        <translation>Telefon geschäftlich</translation>
-    </message>
-    <message>
-        <source>Mobile</source>
-        <translation>Mobil</translation>
-    </message>
-    <message>
-        <source>Address 1</source>
-        <translation>Adresse 1</translation>
-    </message>
-    <message>
-        <source>Address2</source>
-        <translation>Adresse 2</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Ort</translation>
-    </message>
 </context>
 <context>
     <name>DuplicatesWindow</name>
@@ -546,62 +518,6 @@ Sie werden möglicherweise erneut angeboten.</translation>
     <message>
         <source>nearly the same name</source>
         <translation>fast derselbe Name</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Address 1</source>
-        <translation>Adresse 1</translation>
-    </message>
-    <message>
-        <source>Address 2</source>
-        <translation>Adresse 2</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Ort</translation>
-    </message>
-    <message>
-        <source>State</source>
-        <translation>Bundesland</translation>
-    </message>
-    <message>
-        <source>Zip</source>
-        <translation>PLZ</translation>
-    </message>
-    <message>
-        <source>Country Code</source>
-        <translation>Ländervorwahl</translation>
-    </message>
-    <message>
-        <source>Home Phone</source>
-        <translation>Telefon privat</translation>
-    </message>
-    <message>
-        <source>Work Phone</source>
-        <translation>Telefon geschäftlich</translation>
-    </message>
-    <message>
-        <source>Mobile</source>
-        <translation>Mobil</translation>
-    </message>
-    <message>
-        <source>Email</source>
-        <translation>E-Mail</translation>
-    </message>
-    <message>
-        <source>Web Site</source>
-        <translation>Website</translation>
-    </message>
-    <message>
-        <source>Additional Info</source>
-        <translation>Weitere Angaben</translation>
-    </message>
-    <message>
-        <source>Updated</source>
-        <translation>Geändert</translation>
     </message>
 </context>
 <context>
@@ -1522,6 +1438,69 @@ Es wurde keine Datei geschrieben; eine dort vorhandene Datei blieb erhalten.</tr
     <message>
         <source>A contact without a name was found; the name choices stop there.</source>
         <translation>Ein Kontakt ohne Namen wurde gefunden; die Namensauswahl endet dort.</translation>
+    </message>
+</context>
+<context>
+    <name>store::Field</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Address 1</source>
+        <translation>Adresse 1</translation>
+    </message>
+    <message>
+        <source>Address 2</source>
+        <translation>Adresse 2</translation>
+    </message>
+    <message>
+        <source>Address2</source>
+        <translation>Adresse 2</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Bundesland</translation>
+    </message>
+    <message>
+        <source>Zip</source>
+        <translation>PLZ</translation>
+    </message>
+    <message>
+        <source>Country Code</source>
+        <translation>Ländervorwahl</translation>
+    </message>
+    <message>
+        <source>Home Phone</source>
+        <translation>Telefon privat</translation>
+    </message>
+    <message>
+        <source>Work Phone</source>
+        <translation>Telefon geschäftlich</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>Mobil</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Web Site</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Additional Info</source>
+        <translation>Weitere Angaben</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>Geändert</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,8 @@ private slots:
     void readsCases_data();
     void readsCases();
     void foldsEscapesAndMarksEveryCard();
+    void writesEachFieldsLine_data();
+    void writesEachFieldsLine();
     void countryCodeIsThePhones_data();
     void countryCodeIsThePhones();
     void countryCodeIsWrittenAsNoCountry();
@@ -165,6 +167,47 @@ void TestVCard::foldsEscapesAndMarksEveryCard()
         QVERIFY(unfolded.contains("\nUID:urn:uuid:"));
         QVERIFY(unfolded.contains(version == interop::VCardVersion::v4 ? "\nREV:20230405T000000Z" : "\nREV:2023-04-05T00:00:00Z"));
     }
+}
+
+// Each field on the line other programs look for it on, typed as each version types it.
+void TestVCard::writesEachFieldsLine_data()
+{
+    QTest::addColumn<interop::VCardVersion>("version");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("3.0") << interop::VCardVersion::v3
+                         << QByteArrayList{"ADR:;Flat 2;1 Main St;Oslo;Viken;0150;", "TEL;TYPE=HOME,VOICE:11",
+                                           "TEL;TYPE=WORK,VOICE:22", "TEL;TYPE=CELL:33",
+                                           "EMAIL;TYPE=INTERNET:a@example.com", "URL:www.example.com", "NOTE:n"};
+    QTest::newRow("4.0") << interop::VCardVersion::v4
+                         << QByteArrayList{"ADR:;Flat 2;1 Main St;Oslo;Viken;0150;", "TEL;TYPE=home,voice:11",
+                                           "TEL;TYPE=work,voice:22", "TEL;TYPE=cell:33", "EMAIL:a@example.com",
+                                           "URL:www.example.com", "NOTE:n"};
+}
+
+void TestVCard::writesEachFieldsLine()
+{
+    QFETCH(interop::VCardVersion, version);
+    QFETCH(QByteArrayList, lines);
+    const Contact c = [] {
+        Contact c;
+        const std::pair<Field, const char *> values[] = {
+            {Field::name, "Ann"},       {Field::ad1, "1 Main St"},     {Field::ad2, "Flat 2"},
+            {Field::city, "Oslo"},      {Field::state, "Viken"},       {Field::zip, "0150"},
+            {Field::countryCode, "+47"}, {Field::homeNo, "11"},         {Field::workNo, "22"},
+            {Field::mobile, "33"},      {Field::email, "a@example.com"}, {Field::url, "www.example.com"},
+            {Field::addlInfo, "n"},     {Field::updated, "2023-04-05"}};
+        for (const auto &[field, value] : values)
+            c[field] = QString::fromUtf8(value);
+        return c;
+    }();
+    const QByteArrayList written = interop::writeVCards({c}, version).split('\n');
+    qsizetype at = 0; // in the order given
+    for (const QByteArray &line : lines) {
+        while (at < written.size() && written[at] != line + '\r')
+            ++at;
+        QVERIFY2(at < written.size(), line.constData());
+    }
+    QVERIFY(!written.join().contains("+47")); // the calling code has no line
 }
 
 // The country code box holds the phones' calling code: the one every phone
