@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QString>
 
@@ -19,7 +20,7 @@ const Command kCommands[] = {
     {"print", print, "zendrel print --pdf FILE [--book PATH]"},
     {"import", importFiles, "zendrel import FILE... [--book PATH] [--on-existing skip|update|add] [--table NAME]"},
     {"export", exportContacts, "zendrel export FILE.vcf|FILE.csv [--book PATH] [--vcard 3.0|4.0]"},
-    {"sync", sync, "zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]"},
+    {"sync", sync, "zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes] [--undo]"},
     {"duplicates", findDuplicates, "zendrel duplicates [--book PATH]"},
 };
 
@@ -30,6 +31,16 @@ void printUsage(FILE *to)
 }
 
 } // namespace
+
+int usageError(const char *command, const QCommandLineParser &parser, const QString &fallback)
+{
+    const QString error = parser.errorText();
+    std::fprintf(stderr, "%s\n", qUtf8Printable(error.isEmpty() ? fallback : error));
+    for (const Command &c : kCommands)
+        if (!std::strcmp(c.name, command))
+            std::fprintf(stderr, "usage: %s\n", c.usage);
+    return 2;
+}
 
 bool isCommand(int argc, char **argv)
 {

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QCommandLineParser;
+
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,11 @@ int importFiles(const QStringList &arguments);
 int exportContacts(const QStringList &arguments);
 int sync(const QStringList &arguments);
 int findDuplicates(const QStringList &arguments);
+
+// Tells on the standard error what was wrong with a command's arguments:
+// the parser's error or, when it found none, `fallback`; then the command's
+// usage line. Gives the exit code of a usage error, 2.
+int usageError(const char *command, const QCommandLineParser &parser, const QString &fallback);
 
 // The address book a command works on: `given`, or when it is empty the
 // one the window opens (store::bookPlace), copied from the installed

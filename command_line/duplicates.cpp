@@ -12,8 +12,6 @@
 namespace command_line {
 namespace {
 
-constexpr char kUsage[] = "usage: zendrel duplicates [--book PATH]";
-
 // A contact on one line: its row id, its name and what tells it apart.
 QString line(const store::Contact &c)
 {
@@ -35,14 +33,8 @@ int findDuplicates(const QStringList &arguments)
     const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("The address book to look through."),
                                   QStringLiteral("PATH"));
     parser.addOption(book);
-    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "%s\n%s\n",
-                     qUtf8Printable(parser.errorText().isEmpty()
-                                        ? QStringLiteral("zendrel duplicates takes no files.")
-                                        : parser.errorText()),
-                     kUsage);
-        return 2;
-    }
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1)
+        return usageError("duplicates", parser, QStringLiteral("zendrel duplicates takes no files."));
     const std::unique_ptr<store::Connection> cn = openBook(parser.value(book));
     if (!cn)
         return 1;

@@ -25,12 +25,9 @@ int exportContacts(const QStringList &arguments)
     const bool vcf = file.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
     const QString version = parser.value(vcard);
     if (!parsed || parser.positionalArguments().size() != 2 || !(csv || vcf) ||
-        (version != QLatin1String("3.0") && version != QLatin1String("4.0"))) {
-        std::fprintf(stderr, "%s\nusage: zendrel export FILE.vcf|FILE.csv [--book PATH] [--vcard 3.0|4.0]\n",
-                     qUtf8Printable(!parsed ? parser.errorText()
-                                            : QStringLiteral("zendrel export writes one .vcf or .csv file; --vcard takes 3.0 or 4.0.")));
-        return 2;
-    }
+        (version != QLatin1String("3.0") && version != QLatin1String("4.0")))
+        return usageError("export", parser,
+                          QStringLiteral("zendrel export writes one .vcf or .csv file; --vcard takes 3.0 or 4.0."));
     const std::unique_ptr<store::Connection> cn = openBook(parser.value(book));
     if (!cn)
         return 1;

@@ -15,8 +15,6 @@
 namespace command_line {
 namespace {
 
-constexpr char kUsage[] = "usage: zendrel import FILE... [--book PATH] [--on-existing skip|update|add] [--table NAME]";
-
 using OnExisting = store::ContactBook::OnExisting;
 
 // One file's contacts. A CSV file none of whose headers maps onto a contact
@@ -93,14 +91,10 @@ int importFiles(const QStringList &arguments)
     const bool parsed = parser.parse(arguments);
     const QStringList choices{QStringLiteral("skip"), QStringLiteral("update"), QStringLiteral("add")};
     const qsizetype choice = choices.indexOf(parser.value(onExisting));
-    if (!parsed || parser.positionalArguments().size() < 2 || choice < 0) {
-        std::fprintf(stderr, "%s\n%s\n",
-                     qUtf8Printable(!parsed ? parser.errorText()
-                                    : choice < 0 ? QStringLiteral("--on-existing takes skip, update or add.")
-                                                 : QStringLiteral("zendrel import reads the vCard, CSV and Access files given.")),
-                     kUsage);
-        return 2;
-    }
+    if (!parsed || parser.positionalArguments().size() < 2 || choice < 0)
+        return usageError("import", parser,
+                          choice < 0 ? QStringLiteral("--on-existing takes skip, update or add.")
+                                     : QStringLiteral("zendrel import reads the vCard, CSV and Access files given."));
     bool headersOnly = false;
     const std::optional<interop::Imported> read = readAll(parser.positionalArguments().mid(1), parser.value(table), headersOnly);
     if (!read)

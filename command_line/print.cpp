@@ -15,13 +15,8 @@ int print(const QStringList &arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("The PDF file to write."), QStringLiteral("FILE"));
     const QCommandLineOption book(QStringLiteral("book"), QStringLiteral("The address book to print."), QStringLiteral("PATH"));
     parser.addOptions({pdf, book});
-    const bool parsed = parser.parse(arguments);
-    if (!parsed || parser.positionalArguments().size() != 1 || !parser.isSet(pdf)) {
-        std::fprintf(stderr, "%s\nusage: zendrel print --pdf FILE [--book PATH]\n",
-                     qUtf8Printable(parsed ? QStringLiteral("zendrel print writes the report to the PDF file given with --pdf.")
-                                           : parser.errorText()));
-        return 2;
-    }
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || !parser.isSet(pdf))
+        return usageError("print", parser, QStringLiteral("zendrel print writes the report to the PDF file given with --pdf."));
     const QString file = bookPath(parser.value(book));
     if (file.isEmpty())
         return 1;

@@ -19,8 +19,6 @@
 namespace command_line {
 namespace {
 
-constexpr char kUsage[] = "usage: zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes] | zendrel sync --undo [--book PATH]";
-
 // Asks on the terminal, without showing what is typed.
 std::optional<QString> askPassword(const QString &user, const QUrl &server)
 {
@@ -79,13 +77,8 @@ int sync(const QStringList &arguments)
                                       QStringLiteral("Go on with a sync that deletes or overwrites many contacts."));
     const QCommandLineOption undo(QStringLiteral("undo"), QStringLiteral("Take back what the last sync changed here."));
     parser.addOptions({book, server, user, allowBig, undo});
-    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user)) {
-        std::fprintf(stderr, "%s\n%s\n",
-                     qUtf8Printable(parser.errorText().isEmpty() ? QStringLiteral("--server and --user go together.")
-                                                                 : parser.errorText()),
-                     kUsage);
-        return 2;
-    }
+    if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user))
+        return usageError("sync", parser, QStringLiteral("--server and --user go together."));
     const std::unique_ptr<store::Connection> cn = openBook(parser.value(book));
     if (!cn)
         return 1;
@@ -97,10 +90,9 @@ int sync(const QStringList &arguments)
         QString userName = parser.value(user);
         QUrl collection;
         if (!parser.isSet(server)) {
-            if (!carddav::SyncState::present(db)) {
-                std::fprintf(stderr, "This address book was never synced: give the server and the user.\n%s\n", kUsage);
-                return 2;
-            }
+            if (!carddav::SyncState::present(db))
+                return usageError("sync", parser,
+                                  QStringLiteral("This address book was never synced: give the server and the user."));
             const carddav::SyncState state(db);
             collection = QUrl(state.collection());
             serverUrl = collection;

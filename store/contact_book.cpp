@@ -613,18 +613,6 @@ bool ContactBook::holdsName(const QString &name) const
     return exact.step();
 }
 
-void ContactBook::readNames(const Database &db, QStringList &names)
-{
-    Statement distinct(db, "select distinct fvq_zd_name from zendrel");
-    while (distinct.step()) {
-        if (distinct.isNull(0))
-            throw StoreError(-1, QCoreApplication::translate("store", "A contact without a name was found; the name "
-                                                                      "choices stop there.")
-                                     .toStdString());
-        names << textOf(ContactListing::bounded(distinct.text(0)));
-    }
-}
-
 void ContactBook::readListing(ContactListing &rows)
 {
     guarded([&] { rows.readAll(db_); });

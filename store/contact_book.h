@@ -189,9 +189,6 @@ public:
 
     // Whether some row's name is exactly this text, letter case included.
     bool holdsName(const QString &name) const;
-    // Appends each distinct name once, in the store's order. A Null name is
-    // an error; the names read before an error stay.
-    static void readNames(const Database &db, QStringList &names);
     // Appends the listed columns of every row; on an error the rows read
     // before it stay and the error is thrown.
     void readListing(ContactListing &rows);

@@ -4,6 +4,7 @@
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 #include "store/contact_table.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"
@@ -193,34 +194,35 @@ private slots:
 
     void restoreRefusesABadSourceAndKeepsTheBook_data()
     {
-        QTest::addColumn<QString>("kind");
+        using testing::OddKind;
+        QTest::addColumn<OddKind>("kind");
+        QTest::addColumn<QByteArray>("with"); // the bytes of a file, the design of a database; "access": the sample
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing path") << "missing" << "does not exist";
-        QTest::newRow("text file") << "text" << "not a database file";
-        QTest::newRow("database without the table") << "no table" << "no contact table";
-        QTest::newRow("Access file cut short") << "cut access" << "the table FPdev cannot be read";
-        QTest::newRow("Access table with no column that maps") << "unmapped access" << "no table has a column that maps";
+        QTest::newRow("missing path") << OddKind::missing << QByteArray() << "does not exist";
+        QTest::newRow("text file") << OddKind::bytes << QByteArray("ANNA;Oslo\n") << "not a database file";
+        QTest::newRow("database without the table")
+            << OddKind::database << QByteArray("create table people (name text)") << "no contact table";
+        QTest::newRow("Access file cut short") << OddKind::firstHalfOf << QByteArray("access")
+                                               << "the table FPdev cannot be read";
+        QTest::newRow("Access table with no column that maps")
+            << OddKind::unmappedAccess << QByteArray("access") << "no table has a column that maps";
     }
     void restoreRefusesABadSourceAndKeepsTheBook()
     {
-        QFETCH(QString, kind);
+        QFETCH(testing::OddKind, kind);
+        QFETCH(QByteArray, with);
         QFETCH(QString, reason);
         Fixture f;
         runPulseToEnd(f.w->pulse, f.w->Timer);
         const QStringList before = f.file.dump();
         QTemporaryDir dir;
-        const QString source = dir.filePath("Backup.mdb");
-        if (kind == "text")
-            writeFile(source, "ANNA;Oslo\n");
-        if (kind == "no table")
-            store::Database(source.toStdString(), store::Database::Mode::Create).exec("create table people (name text)");
-        if (kind.endsWith("access")) {
-            QFile sample(testing::testOdbcMdb(dir.path()));
-            QVERIFY2(sample.open(QIODevice::ReadOnly), "fp-units-db is not installed");
-            const QByteArray bytes = sample.readAll();
-            writeFile(source, kind == "cut access" ? bytes.first(bytes.size() / 2)
-                                                   : QByteArray(bytes).replace("UserName", "UserCode").replace("InstEmail", "InstPlace"));
+        if (with == "access") {
+            with = testing::testOdbcMdb(dir.path()).toUtf8();
+            QVERIFY2(!with.isEmpty(), "fp-units-db is not installed");
         }
+        const testing::OddFile made(kind, dir.filePath("Backup.mdb"), with);
+        QVERIFY(made.ok());
+        const QString source = made.path();
         QSignalSpy restored(f.w.data(), &frm_backup::restored);
         f.w->txt_restore->setText(source);
         f.w->cmd_backup->setFocus();

@@ -3,6 +3,7 @@
 
 #include "access/tests/debian_samples.h"
 #include "store/appointments_class.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
 
 #include <QProcess>
@@ -144,8 +145,8 @@ void TestExchangeCommands::refusals()
     write(book.folder() + "/one.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:One\r\nEND:VCARD\r\n");
     const QString mdb = testing::testOdbcMdb(book.folder(), QStringLiteral("old.mdb"));
     QVERIFY2(!mdb.isEmpty(), "fp-units-db is not installed");
-    QFile::copy(mdb, book.folder() + "/cut.mdb");
-    QFile::resize(book.folder() + "/cut.mdb", QFileInfo(mdb).size() / 2);
+    const testing::OddFile cut(testing::OddKind::firstHalfOf, book.folder() + "/cut.mdb", mdb.toUtf8());
+    QVERIFY(cut.ok());
     arguments.replaceInStrings(QStringLiteral("BOOK"), book.path());
     arguments.replaceInStrings(QStringLiteral("DIR"), book.folder());
 
@@ -158,7 +159,8 @@ void TestExchangeCommands::refusals()
 
 void TestExchangeCommands::filesThatAreNotWhatTheySeem_data()
 {
-    QTest::addColumn<QString>("kind"); // how the file is made
+    using testing::OddKind;
+    QTest::addColumn<OddKind>("kind");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("added");
@@ -169,51 +171,44 @@ void TestExchangeCommands::filesThatAreNotWhatTheySeem_data()
         QStringEncoder encode(codec, QStringEncoder::Flag::WriteBom);
         return QByteArray(encode(QString::fromUtf8(card)));
     };
-    QTest::newRow("named pipe") << "fifo" << QByteArray() << 1 << 0
+    QTest::newRow("named pipe") << OddKind::pipe << QByteArray() << 1 << 0
                                 << "could not be read: it is no regular file (a pipe, a device or a socket).";
-    QTest::newRow("device") << "/dev/zero" << QByteArray() << 1 << 0 << "/dev/zero could not be read: it is no regular file";
-    QTest::newRow("folder") << "folder" << QByteArray() << 1 << 0 << "could not be read: it is a folder.";
-    QTest::newRow("empty") << "file" << QByteArray() << 1 << 0 << "could not be read: it holds no text.";
-    QTest::newRow("blank lines") << "file" << QByteArray("\r\n  \n\t\n") << 1 << 0 << "could not be read: it holds no text.";
-    QTest::newRow("binary") << "file" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1 << 0
+    QTest::newRow("device") << OddKind::device << QByteArray() << 1 << 0 << "/dev/zero could not be read: it is no regular file";
+    QTest::newRow("folder") << OddKind::folder << QByteArray() << 1 << 0 << "could not be read: it is a folder.";
+    QTest::newRow("empty") << OddKind::bytes << QByteArray() << 1 << 0 << "could not be read: it holds no text.";
+    QTest::newRow("blank lines") << OddKind::bytes << QByteArray("\r\n  \n\t\n") << 1 << 0 << "could not be read: it holds no text.";
+    QTest::newRow("binary") << OddKind::bytes << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1 << 0
                             << "could not be read: it holds binary data, not contacts as text.";
-    QTest::newRow("stray text") << "file" << QByteArray("Dear Ann,\nthanks for the lovely evening.\n") << 1 << 0
+    QTest::newRow("stray text") << OddKind::bytes << QByteArray("Dear Ann,\nthanks for the lovely evening.\n") << 1 << 0
                                 << "could not be read: it is neither vCards nor a table whose first row names contact fields "
                                    "(it begins with \"Dear Ann,\").";
-    QTest::newRow("unbalanced quote") << "file" << QByteArray("Name,City\nAnn,Oslo\n\"Ben,Rome\nCy,Bergen\nDee,Pisa\n")
+    QTest::newRow("unbalanced quote") << OddKind::bytes << QByteArray("Name,City\nAnn,Oslo\n\"Ben,Rome\nCy,Bergen\nDee,Pisa\n")
                                       << 1 << 0 << "Row 3 opens a quote that is never closed";
-    QTest::newRow("header row alone") << "file" << QByteArray("Name,City\r\n") << 0 << 0
+    QTest::newRow("header row alone") << OddKind::bytes << QByteArray("Name,City\r\n") << 0 << 0
                                       << "The file holds a header row and no contacts; the address book was not changed.";
-    QTest::newRow("UTF-16 little endian") << "file" << utf("UTF-16LE") << 0 << 1 << "1 added";
-    QTest::newRow("UTF-16 big endian") << "file" << utf("UTF-16BE") << 0 << 1 << "1 added";
-    QTest::newRow("UTF-32 little endian") << "file" << utf("UTF-32LE") << 0 << 1 << "1 added";
-    QTest::newRow("UTF-16 without a byte order mark") << "file" << utf("UTF-16LE").mid(2) << 0 << 1 << "1 added";
-    QTest::newRow("old Mac line ends") << "file" << QByteArray(card).replace("\r\n", "\r") << 0 << 1 << "1 added";
-    QTest::newRow("CR CR LF line ends") << "file" << QByteArray(card).replace("\r\n", "\r\r\n") << 0 << 1 << "1 added";
-    QTest::newRow("nameless rows") << "file" << QByteArray("Name,City\n,Oslo\n,Rome\n,Bergen\n") << 0 << 3
+    QTest::newRow("UTF-16 little endian") << OddKind::bytes << utf("UTF-16LE") << 0 << 1 << "1 added";
+    QTest::newRow("UTF-16 big endian") << OddKind::bytes << utf("UTF-16BE") << 0 << 1 << "1 added";
+    QTest::newRow("UTF-32 little endian") << OddKind::bytes << utf("UTF-32LE") << 0 << 1 << "1 added";
+    QTest::newRow("UTF-16 without a byte order mark") << OddKind::bytes << utf("UTF-16LE").mid(2) << 0 << 1 << "1 added";
+    QTest::newRow("old Mac line ends") << OddKind::bytes << QByteArray(card).replace("\r\n", "\r") << 0 << 1 << "1 added";
+    QTest::newRow("CR CR LF line ends") << OddKind::bytes << QByteArray(card).replace("\r\n", "\r\r\n") << 0 << 1 << "1 added";
+    QTest::newRow("nameless rows") << OddKind::bytes << QByteArray("Name,City\n,Oslo\n,Rome\n,Bergen\n") << 0 << 3
                                    << "3 added, 0 changed, 0 skipped.\nRow 2: no name was found; the contact was kept without one\n"
                                       "Row 3: no name was found";
 }
 
 void TestExchangeCommands::filesThatAreNotWhatTheySeem()
 {
-    QFETCH(QString, kind);
+    QFETCH(testing::OddKind, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(int, exitCode);
     QFETCH(int, added);
     QFETCH(QString, said);
     testing::TestBook book;
-    QString path = book.folder() + "/contacts";
-    if (kind == "fifo")
-        QCOMPARE(QProcess::execute("mkfifo", {path}), 0);
-    else if (kind == "folder")
-        QVERIFY(QDir().mkdir(path));
-    else if (kind == "file")
-        write(path, bytes);
-    else
-        path = kind;
+    const testing::OddFile file(kind, book.folder() + "/contacts", bytes);
+    QVERIFY(file.ok());
 
-    const Run run = zendrel({"import", path, "--book", book.path()});
+    const Run run = zendrel({"import", file.path(), "--book", book.path()});
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2((exitCode == 0 ? run.out : run.err).contains(said), qPrintable(run.out + run.err));
     QCOMPARE(book.count(), added);

@@ -3,6 +3,7 @@
 #include "interop/csv.h"
 #include "interop/vcard.h"
 #include "store/contact_book.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
 #include "ui/message_boxes.h"
 
@@ -187,10 +188,10 @@ void TestExchangeWindow::accessTableWithNoColumnThatMaps()
     Fixture f;
     const QString sample = testing::testOdbcMdb(f.file.folder());
     QVERIFY2(!sample.isEmpty(), "fp-units-db is not installed");
-    QFile in(sample);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     // The same table with its columns renamed to words that map to nothing.
-    f.window->openImport(f.write("renamed.mdb", in.readAll().replace("UserName", "UserCode").replace("InstEmail", "InstPlace")));
+    const testing::OddFile renamed(testing::OddKind::unmappedAccess, f.file.folder() + "/renamed.mdb", sample.toUtf8());
+    QVERIFY(renamed.ok());
+    f.window->openImport(renamed.path());
     QCOMPARE(f.control<QComboBox>("cboTable")->currentText(), QStringLiteral("FPdev"));
     QCOMPARE(f.text("lblCounts"), QStringLiteral("No contacts could be read from this file."));
     QVERIFY(f.report().contains(QStringLiteral("No column is read as part of a contact")));

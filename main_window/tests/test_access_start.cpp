@@ -3,6 +3,7 @@
 // declined, every file stays as it was and the program ends.
 #include "access/tests/debian_samples.h"
 #include "main_window/tests/window_fixture.h"
+#include "tests/support/odd_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,10 +87,9 @@ private slots:
     {
         WindowFixture f;
         QVERIFY2(putAccessBook(f), "fp-units-db is not installed");
-        QFile file(f.book.path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.resize(file.size() / 2)); // its table's pages are gone
-        file.close();
+        // Its table's pages are gone.
+        const testing::OddFile cut(testing::OddKind::firstHalfOf, f.book.path(), f.book.path().toUtf8());
+        QVERIFY(cut.ok());
         const auto before = filesOf(f.book.folder());
         QVERIFY(!f.open());
         QCOMPARE(f.boxes.size(), size_t(2));

@@ -1,5 +1,6 @@
 // Start-up, colours, tab order, Exit and the outside links.
 #include "main_window/tests/window_fixture.h"
+#include "tests/support/odd_files.h"
 
 #include "ui/look.h"
 #include "ui/progress_pulse.h"
@@ -34,12 +35,9 @@ private slots:
     {
         QFETCH(QByteArray, content);
         WindowFixture f;
-        QFile::remove(f.book.path());
-        if (!content.isEmpty()) {
-            QFile file(f.book.path());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        using testing::OddKind;
+        const testing::OddFile odd(content.isEmpty() ? OddKind::missing : OddKind::bytes, f.book.path(), content);
+        QVERIFY(odd.ok());
         QVERIFY(!f.open());
         QVERIFY(!f.w().isVisible());
         QCOMPARE(f.boxes.size(), size_t(1));

@@ -7,6 +7,7 @@
 #include "report/report_preview.h"
 #include "store/contact_table.h"
 #include "store/sqlite.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
 #include "ui/message_boxes.h"
 #include "ui/translations.h"
@@ -233,11 +234,10 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QTemporaryDir folder;
-        if (!content.isEmpty()) {
-            QFile file(folder.filePath("Zendrel.mdb"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        using testing::OddKind;
+        const testing::OddFile odd(content.isEmpty() ? OddKind::missing : OddKind::bytes, folder.filePath("Zendrel.mdb"),
+                                   content);
+        QVERIFY(odd.ok());
         PrintCommand command(folder.path());
         BoxRecorder boxes;
         command.run();

@@ -2,6 +2,7 @@
 #include "store/contact_book.h"
 #include "store/contact_table.h"
 #include "store/database_copy.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
 
 #include <QDir>
@@ -79,11 +80,13 @@ struct Umask {
     ~Umask() { ::umask(earlier); }
 };
 
+// The names of every contact, read through the book's open connection.
 QStringList namesThrough(AppointmentsClass &book)
 {
     QStringList names;
-    ContactBook::readNames(book.cn().database(), names);
-    names.sort(); // the store promises no order
+    for (const Contact &c : ContactBook(book.cn().database()).all())
+        names << c.text(Field::name);
+    names.sort();
     return names;
 }
 
@@ -208,36 +211,46 @@ private slots:
         TestBook file;
         AppointmentsClass book(file.folder());
         QCOMPARE(book.Conopen(), 0);
-        QTemporaryDir target;
-        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QTemporaryDir dir;
+        const testing::OddFile target(testing::OddKind::lockedFolder, dir.filePath("locked"));
+        QVERIFY(target.ok());
         try {
-            backupDatabase(book.cn().database(), target.filePath("Zendrel.mdb"));
+            backupDatabase(book.cn().database(), target.path() + "/Zendrel.mdb");
             QFAIL("the backup should have failed");
         } catch (const StoreError &e) {
             QVERIFY2(QString(e.what()).contains("no permission"), e.what());
         }
-        QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(entries(target.path()).isEmpty());
     }
 
     void restoreRefusesWhatIsNotAnAddressBook_data()
     {
-        QTest::addColumn<QString>("kind");
+        using testing::OddKind;
+        QTest::addColumn<OddKind>("kind");
+        QTest::addColumn<QByteArray>("with"); // the bytes of a file, the design of a database
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing file") << "missing" << "does not exist";
-        QTest::newRow("a folder") << "folder" << "is a folder";
-        QTest::newRow("text file") << "text" << "not a database file";
-        QTest::newRow("image renamed") << "image" << "not a database file";
-        QTest::newRow("empty file") << "empty" << "no contact table";
-        QTest::newRow("database without the table") << "other table" << "no contact table";
-        QTest::newRow("table of another shape") << "other shape" << "lacks the column(s) fvq_zd_Ad2";
-        QTest::newRow("damaged backup") << "damaged" << "damaged";
-        QTest::newRow("the book itself") << "itself" << "address book in use";
+        QTest::addColumn<bool>("itself"); // the source is the book, not the odd file
+        auto row = [](const char *tag, OddKind kind, const QByteArray &with, const char *reason, bool itself = false) {
+            QTest::newRow(tag) << kind << with << QString(reason) << itself;
+        };
+        row("missing file", OddKind::missing, {}, "does not exist");
+        row("a folder", OddKind::folder, {}, "is a folder");
+        row("text file", OddKind::bytes, "name,city\nEVE,Oslo\n", "not a database file");
+        row("image renamed", OddKind::bytes, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(600, '\x7f'),
+            "not a database file");
+        row("empty file", OddKind::bytes, {}, "no contact table");
+        row("database without the table", OddKind::database, "create table people (name text)", "no contact table");
+        row("table of another shape", OddKind::database, "create table zendrel (fvq_zd_name text, fvq_zd_Ad1 text)",
+            "lacks the column(s) fvq_zd_Ad2");
+        row("damaged backup", OddKind::damagedBook, {}, "damaged");
+        row("the book itself", OddKind::missing, {}, "address book in use", true);
     }
     void restoreRefusesWhatIsNotAnAddressBook()
     {
-        QFETCH(QString, kind);
+        QFETCH(testing::OddKind, kind);
+        QFETCH(QByteArray, with);
         QFETCH(QString, reason);
+        QFETCH(bool, itself);
         TestBook file;
         file.addNamed("ANNA");
         file.addNamed("BOB");
@@ -246,32 +259,12 @@ private slots:
         QCOMPARE(book.Conopen(), 0);
 
         QTemporaryDir dir;
-        QString source = dir.filePath("Backup.mdb");
-        if (kind == "folder") {
-            QVERIFY(QDir(dir.path()).mkdir("Backup.mdb"));
-        } else if (kind == "text") {
-            writeFile(source, "name,city\nEVE,Oslo\n");
-        } else if (kind == "image") {
-            writeFile(source, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(600, '\x7f'));
-        } else if (kind == "empty") {
-            writeFile(source, {});
-        } else if (kind == "other table" || kind == "other shape") {
-            Database db(source.toStdString(), Database::Mode::Create);
-            db.exec(kind == "other table" ? "create table people (name text)"
-                                          : "create table zendrel (fvq_zd_name text, fvq_zd_Ad1 text)");
-        } else if (kind == "damaged") {
-            TestBook big;
-            for (int i = 0; i < 300; ++i)
-                big.addNamed(QStringLiteral("PERSON %1").arg(i));
-            QByteArray bytes = readFile(big.path());
-            bytes.replace(4096, 2048, QByteArray(2048, '\xEE')); // a page of the table overwritten
-            writeFile(source, bytes);
-        } else if (kind == "itself") {
-            source = file.path();
-        }
+        const testing::OddFile made(kind, dir.filePath("Backup.mdb"), with);
+        QVERIFY(made.ok());
+        const QString source = itself ? file.path() : made.path();
 
         const std::optional<QString> problem = checkRestoreSource(source);
-        if (kind != "itself") {
+        if (!itself) {
             QVERIFY(problem.has_value());
             QVERIFY2(problem->contains(reason), qPrintable(*problem));
         }

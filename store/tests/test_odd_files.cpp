@@ -5,6 +5,7 @@
 #include "store/contact_book.h"
 #include "store/contact_listing.h"
 #include "store/database_copy.h"
+#include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <thread>
 
 using namespace store;
 using testing::TestBook;
@@ -30,68 +25,32 @@ namespace {
     "fvq_zd_country_code text, fvq_zd_home_no text, fvq_zd_work_no text, fvq_zd_mobile text, fvq_zd_email text, " \
     "fvq_zd_url text, fvq_zd_addl_info text, fvq_zd_dtupd text"
 
-// A file of this name to make: a database of a design, a named pipe, a
-// link to a device, or nothing at all.
-struct OddFile {
+// What stands where a book is looked for, and why restore and start-up
+// refuse it.
+struct OddBook {
     const char *tag;
-    const char *design; // "pipe", "device", "missing", or the create statement
+    testing::OddKind kind;
+    const char *design; // the create statement of a database
     const char *restoreReason;
     const char *startUpReason; // nullptr: start-up does not refuse it
 };
 
-const OddFile kOddFiles[] = {
-    {"column named rowid", "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", rowid integer)",
-     "column named rowid", "column named rowid"},
-    {"column named _rowid_", "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", _rowid_ text)",
-     "column named _rowid_", "column named _rowid_"},
-    {"column named OiD", "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", OiD text)",
+using testing::OddKind;
+const OddBook kOddFiles[] = {
+    {"column named rowid", OddKind::database,
+     "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", rowid integer)", "column named rowid",
+     "column named rowid"},
+    {"column named _rowid_", OddKind::database,
+     "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", _rowid_ text)", "column named _rowid_",
+     "column named _rowid_"},
+    {"column named OiD", OddKind::database, "create table zendrel (fvq_zd_name text, " ZENDREL_OTHER_COLUMNS ", OiD text)",
      "column named OiD", "column named OiD"},
-    {"WITHOUT ROWID table",
+    {"WITHOUT ROWID table", OddKind::database,
      "create table zendrel (fvq_zd_name text primary key, " ZENDREL_OTHER_COLUMNS ") without rowid",
      "WITHOUT ROWID", "WITHOUT ROWID"},
-    {"named pipe", "pipe", "not an ordinary file", "not an ordinary file"},
-    {"link to a device", "device", "not an ordinary file", "not an ordinary file"},
-    {"missing file", "missing", "does not exist", "does not exist"},
-};
-
-// Makes `path` as the odd file says. For a pipe, a writer waits in a thread
-// of its own: a reader that opens the pipe is let through at once (and then
-// reads nothing) instead of blocking the test for ever.
-class OddFileMaker {
-public:
-    OddFileMaker(const OddFile &odd, const QString &path) : path_(QFile::encodeName(path))
-    {
-        const QByteArray design(odd.design);
-        if (design == "missing")
-            return;
-        if (design == "device") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
-        } else if (design == "pipe") {
-            QCOMPARE(::mkfifo(path_.constData(), 0600), 0);
-            writer_ = std::thread([this] {
-                const int fd = ::open(path_.constData(), O_WRONLY);
-                if (fd >= 0)
-                    ::close(fd);
-            });
-        } else {
-            Database db(path.toStdString(), Database::Mode::Create);
-            db.exec(odd.design);
-        }
-    }
-    ~OddFileMaker()
-    {
-        if (!writer_.joinable())
-            return;
-        // A reader of our own lets the waiting writer through.
-        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
-        writer_.join();
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-private:
-    QByteArray path_;
-    std::thread writer_;
+    {"named pipe", OddKind::pipe, "", "not an ordinary file", "not an ordinary file"},
+    {"link to a device", OddKind::deviceLink, "", "not an ordinary file", "not an ordinary file"},
+    {"missing file", OddKind::missing, "", "does not exist", "does not exist"},
 };
 
 QByteArray bytesOf(const QString &path)
@@ -137,7 +96,7 @@ private slots:
     void restoreRefusesWhatItCannotUse()
     {
         QFETCH(int, odd);
-        const OddFile &file = kOddFiles[odd];
+        const OddBook &file = kOddFiles[odd];
         TestBook live;
         live.addNamed("ANNA");
         live.addNamed("BOB");
@@ -147,7 +106,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString source = dir.filePath("Backup.mdb");
-        OddFileMaker made(file, source);
+        const testing::OddFile made(file.kind, source, file.design);
+        QVERIFY(made.ok());
         const std::optional<QString> problem = checkRestoreSource(source);
         QVERIFY(problem.has_value());
         QVERIFY2(problem->contains(QLatin1String(file.restoreReason)), qPrintable(*problem));
@@ -158,9 +118,7 @@ private slots:
             QVERIFY2(QString(e.what()).contains(QLatin1String(file.restoreReason)), e.what());
         }
         QCOMPARE(live.dump(), before);
-        QStringList names;
-        ContactBook::readNames(book.cn().database(), names);
-        QCOMPARE(names.size(), 2);
+        QCOMPARE(ContactBook(book.cn().database()).all().size(), size_t(2));
     }
 
     void startUpRefusesWhatItCannotUseAndSaysWhy_data()
@@ -173,10 +131,11 @@ private slots:
     void startUpRefusesWhatItCannotUseAndSaysWhy()
     {
         QFETCH(int, odd);
-        const OddFile &file = kOddFiles[odd];
+        const OddBook &file = kOddFiles[odd];
         QTemporaryDir dir;
         const QString path = dir.filePath("Zendrel.mdb");
-        OddFileMaker made(file, path);
+        const testing::OddFile made(file.kind, path, file.design);
+        QVERIFY(made.ok());
         const bool ordinary = QFileInfo(path).isFile(); // a pipe is read once only
         const QByteArray before = ordinary ? bytesOf(path) : QByteArray();
         const QStringList present = entries(dir.path());
@@ -266,11 +225,10 @@ private slots:
         QVERIFY2(address.size() >= 512 && address.size() <= 4096, qPrintable(QString::number(address.size())));
         QVERIFY(isCutAtACharacter(name, longName));
         QVERIFY(isCutAtACharacter(address, longAddress));
-        QStringList names;
-        ContactBook::readNames(book.cn().database(), names);
-        QCOMPARE(names.size(), 1);
-        QVERIFY(names[0].toUtf8().size() <= 4096);
-        QVERIFY(longName.startsWith(names[0].toUtf8()));
+        // A contact read whole has the whole name.
+        const std::vector<Contact> all = contacts.all();
+        QCOMPARE(all.size(), size_t(1));
+        QCOMPARE(all[0].text(Field::name).toUtf8(), longName);
 
         // A Save of the loaded contact that changes the city writes the city.
         std::optional<Contact> loaded = contacts.find(id);

@@ -142,26 +142,33 @@ private slots:
         QCOMPARE(found->id, anna);
     }
 
-    void namesGiveEachNameOnceAndHoldsNameMindsCase()
+    void namesAreListedAndHoldsNameMindsCase()
     {
         TestBook file;
-        file.addNamed({"BOB", "ANNA", "BOB", "CARL", "ANNA", QString::fromUtf8("Élodie")});
+        const QStringList stored{"BOB", "ANNA", "BOB", "CARL", "ANNA", QString::fromUtf8("Élodie")};
+        file.addNamed(stored);
         Database db(file.path().toStdString(), Database::Mode::ReadWrite);
-        QStringList names;
-        ContactBook::readNames(db, names);
-        names.sort();
-        QCOMPARE(names, (QStringList{"ANNA", "BOB", "CARL", QString::fromUtf8("Élodie")}));
-
         ContactBook book(db);
+        // The names the list shows and offers, each row's, in row order.
+        auto listedNames = [&] {
+            ContactListing rows;
+            book.readListing(rows);
+            QStringList names;
+            for (size_t r = 0; r < rows.size(); ++r)
+                names << rows.text(r, 0);
+            return names;
+        };
+        QCOMPARE(listedNames(), stored);
+
         QVERIFY(book.holdsName("ANNA"));
         QVERIFY(!book.holdsName("anna"));
         QVERIFY(book.holdsName(QString::fromUtf8("Élodie")));
         QVERIFY(!book.holdsName(QString::fromUtf8("ÉLODIE")));
         QVERIFY(!book.holdsName("ANNA "));
 
+        // A row without a name is listed, and its name is empty.
         file.add({{column::name, QString()}, {column::city, "Rome"}});
-        QStringList more;
-        QVERIFY_THROWS_EXCEPTION(StoreError, ContactBook::readNames(db, more));
+        QCOMPARE(listedNames(), stored + QStringList{QString()});
     }
 
     void findByNameFindsTheFirstRowWithTheSameKey_data()
