@@ -3,6 +3,8 @@
 #include "backup/frm_backup.h"
 #include "exchange/exchange_window.h"
 #include "main_window/restore_handshake.h"
+#include "report/print_command.h"
+#include "store/appointments_class.h"
 #include "sync_window/frm_sync.h"
 
 namespace {
@@ -65,6 +67,13 @@ void CompanionWindows::openSync()
     if (!sync_)
         sync_ = new frm_sync(book_, window_);
     bringUp(sync_);
+}
+
+void CompanionWindows::openReport()
+{
+    if (!print_)
+        print_ = std::make_unique<report::PrintCommand>(appointments_.bookFolder());
+    print_->run();
 }
 
 void CompanionWindows::startSync()

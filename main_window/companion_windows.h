@@ -1,16 +1,19 @@
 #pragma once
 // The windows that work for the main window over its book: Backup/Restore,
-// Import and Export, and Sync. Each is made on first use, then shown and
-// raised on every use.
+// Import and Export, Sync, and the report's preview. Each is made on first
+// use, then shown and raised on every use.
 
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 class UndoSteps;
 class frm_backup;
 class frm_sync;
 namespace exchange { class ExchangeWindow; }
+namespace report { class PrintCommand; }
 namespace store { class AppointmentsClass; class ContactBook; }
 
 class CompanionWindows {
@@ -26,6 +29,7 @@ public:
     frm_backup *backup() const;
     exchange::ExchangeWindow *exchange() const;
     frm_sync *sync() const;
+    report::PrintCommand *print() const { return print_.get(); }
 
     void openBackup();
     // The import and export window, asking for a file to import when `import`.
@@ -33,6 +37,8 @@ public:
     // The import and export window with the file opened for import.
     void openImport(const QString &path);
     void openSync();
+    // The report of every contact, shown in its one preview.
+    void openReport();
     // The sync at start, hidden until the user opens the window.
     void startSync();
     // The import and export window and the Sync window with its timer close
@@ -49,4 +55,5 @@ private:
     QPointer<frm_backup> backup_;
     QPointer<exchange::ExchangeWindow> exchange_;
     QPointer<frm_sync> sync_;
+    std::unique_ptr<report::PrintCommand> print_;
 };

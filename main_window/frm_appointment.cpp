@@ -2,23 +2,26 @@
 
 #include "duplicates_window/duplicates_window.h"
 #include "main_window/book_follower.h"
+#include "main_window/after_first_paint.h"
 #include "main_window/companion_windows.h"
+#include "main_window/contact_commands.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
 #include "main_window/enter_key.h"
 #include "main_window/help_page.h"
 #include "main_window/list_look.h"
 #include "main_window/list_keys.h"
+#include "main_window/list_mouse.h"
+#include "main_window/list_sort.h"
 #include "main_window/name_choices.h"
+#include "main_window/outside_links.h"
 #include "main_window/save_decision.h"
 #include "main_window/search_box.h"
 #include "main_window/startup_conversion.h"
-#include "main_window/undo_key.h"
+#include "main_window/undo_command.h"
 #include "main_window/undo_steps.h"
 #include "main_window/window_colours.h"
-#include "report/print_command.h"
 #include "store/contact_book.h"
-#include "ui/launcher.h"
 #include "ui/look.h"
 #include "ui/message_boxes.h"
 #include "ui/progress_pulse.h"
@@ -26,34 +29,19 @@
 
 #include <QDate>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <QTableView>
-#include <QWindow>
 
 #include <tuple>
 
 using ui::placeTwips;
 
-const QString frm_appointment::kPaymentAddress = QStringLiteral(
-    "https://pay.zendrel.example/purchase.asp?m=6F1C2A9E4B7D40E8A3C5D9F01B2E7A64&u=C08D3E51F7A2496B8E0D4C6A1F3B5E97");
-const char frm_appointment::kPaymentPrompt[] = QT_TRANSLATE_NOOP("frm_appointment",
-    "Zendrel is absolutely free - no strigns attached - tool. However, if you are happy with this and "
-    "feel that this tool deserves $9.95, you can pay by clicking Yes-ButtonYou will be offered to download "
-    "a free Horavel tool for managing your appointments efficiently in token of our appreciation of your "
-    "goodwill gesture - Thank You!");
-
 namespace {
-
-// Opens the home page, as a click on its link does.
-constexpr QKeyCombination kHomePageKey = Qt::ALT | Qt::Key_H;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h)
 {
@@ -61,8 +49,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     b->setAutoDefault(true); // a focused button takes its own Enter
     return b;
 }
-
-QString errorText(const std::exception &e) { return QString::fromStdString(e.what()); }
 
 } // namespace
 
@@ -132,7 +118,8 @@ void frm_appointment::createControls()
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2 = ui::label(Frame1, "Label2", tr("Contacts made easy"), 9000, 2040, 2415, 255);
     Label2->setFont(ui::sansSerif(8.25, true));
-    Label6 = ui::label(Frame1, "Label6", QString::fromLatin1(kHomePage), 9480, 2280, 1935, 375, Qt::AlignLeft);
+    Label6 = ui::label(Frame1, "Label6", QString::fromLatin1(OutsideLinks::kHomePage), 9480, 2280, 1935, 375,
+                       Qt::AlignLeft);
     Label6->setFont(ui::comicSans(9.75, true, true));
     Label6->setCursor(ui::handCursor());
     Label6->setToolTip(tr("Click here to View our Home Page"));
@@ -175,25 +162,22 @@ void frm_appointment::createConnections()
     // Clear empties every box, e-mail and web site too, so nothing slips into
     // the next contact; the date stays.
     connect(cmdRefrsh, &QPushButton::clicked, this, &frm_appointment::reset_panel);
-    connect(cmd_report, &QPushButton::clicked, this, &frm_appointment::cmd_report_Click);
+    connect(cmd_report, &QPushButton::clicked, this, [this] { companions_->openReport(); });
     connect(Backup, &QPushButton::clicked, this, [this] { companions_->openBackup(); });
-    connect(Command2, &QPushButton::clicked, this, &frm_appointment::Command2_Click);
-    connect(LV_Appoint->horizontalHeader(), &QHeaderView::sectionClicked, this, &frm_appointment::sortList);
-    connect(LV_Appoint, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { mnuDel->popup(LV_Appoint->viewport()->mapToGlobal(pos)); });
+    new OutsideLinks(this, Label6, Command2);
+    new ListSort(LV_Appoint, list_);
     connect(mnuDel->actions().at(0), &QAction::triggered, this, &frm_appointment::Edit_fun);
     connect(mnuDel->actions().at(1), &QAction::triggered, this, &frm_appointment::delete_fun);
     connect(new ListKeys(LV_Appoint, mnuDel), &ListKeys::deletePressed, this, &frm_appointment::delete_fun);
+    connect(new ListMouse(LV_Appoint, mnuDel), &ListMouse::doubleClicked, this, &frm_appointment::Edit_fun);
     follower_ = new BookFollower(this, *LV_Appoint, *list_, *names_, *panel_);
-    connect(cmdUndo, &QPushButton::clicked, this, &frm_appointment::Undo_Click);
     connect(cmdSync, &QPushButton::clicked, this, [this] { companions_->openSync(); });
     connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
         auto *duplicates = new DuplicatesWindow(book(), this);
         connect(duplicates, &DuplicatesWindow::merged, undo_, &UndoSteps::merged);
-        connect(duplicates, &DuplicatesWindow::undoAsked, this, &frm_appointment::Undo_Click);
+        connect(duplicates, &DuplicatesWindow::undoAsked, undoCommand_, &UndoCommand::run);
         duplicates->show();
     });
-    new UndoKey(this, [this] { Undo_Click(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
         connect(control, &QPushButton::clicked, this, [this, import] { companions_->openExchange(import); });
         connect(mnuDel->findChild<QAction *>(QLatin1String(entry)), &QAction::triggered, this,
@@ -201,40 +185,6 @@ void frm_appointment::createConnections()
     }
 
     new EnterKey(this, Cmd_Psave, txtSearch, LV_Appoint);
-    // The home page link and the list's empty area take their clicks here.
-    Label6->installEventFilter(this);
-    LV_Appoint->viewport()->installEventFilter(this);
-}
-
-bool frm_appointment::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto type = event->type();
-    if (watched == windowHandle()) {
-        if (type == QEvent::Expose && windowHandle()->isExposed()) {
-            windowHandle()->removeEventFilter(this);
-            QTimer::singleShot(0, this, &frm_appointment::startAfterShown);
-        }
-        return false;
-    }
-    if (watched == Label6 && type == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            Label6_Click();
-        return true;
-    }
-    if (watched == LV_Appoint->viewport()) {
-        // A click below the rows keeps the selection; a double-click
-        // anywhere loads the selected row. Only a mouse event is one.
-        const auto *mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
-                                ? static_cast<QMouseEvent *>(event)
-                                : nullptr;
-        if (type == QEvent::MouseButtonPress && !LV_Appoint->indexAt(mouse->position().toPoint()).isValid())
-            return true;
-        if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
-            Edit_fun();
-            return true;
-        }
-    }
-    return false;
 }
 
 void frm_appointment::changeEvent(QEvent *event)
@@ -250,7 +200,6 @@ void frm_appointment::createKeys()
     ui::giveKey(cmd_report, Qt::CTRL | Qt::Key_P);
     ui::giveKey(Backup, Qt::ALT | Qt::Key_B);
     ui::giveKey(Command2, Qt::ALT | Qt::Key_N);
-    connect(new QShortcut(kHomePageKey, this), &QShortcut::activated, this, &frm_appointment::Label6_Click);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { ui::information(this, helpPage(helpCommands()), tr("Zendrel Help")); });
     // Edit loads over the panel: only from the list, where its row is chosen.
@@ -262,10 +211,6 @@ void frm_appointment::createKeys()
     QAction *duplicates = mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates"));
     duplicates->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
     addAction(duplicates);
-    // Ctrl and a column's number sort the list as a click on its header does.
-    for (int c = 0; c < ContactListModel::kColumns; ++c)
-        connect(new QShortcut(Qt::CTRL | Qt::Key(Qt::Key_1 + c), LV_Appoint, nullptr, nullptr, Qt::WidgetShortcut),
-                &QShortcut::activated, this, [this, c] { sortList(c); });
 }
 
 QList<HelpCommand> frm_appointment::helpCommands() const
@@ -292,17 +237,9 @@ QList<HelpCommand> frm_appointment::helpCommands() const
         {cmdSync->text(), key(cmdSync),
          QT_TRANSLATE_NOOP("HelpPage", "keeps the address book in step with a contacts server.")},
         {Command2->text(), key(Command2), QT_TRANSLATE_NOOP("HelpPage", "offers a page for a voluntary payment.")},
-        {Label6->text(), kHomePageKey,
+        {Label6->text(), OutsideLinks::kHomePageKey,
          QT_TRANSLATE_NOOP("HelpPage", "opens the maker's home page in the web browser.")},
     };
-}
-
-void frm_appointment::sortList(int column)
-{
-    // The selection follows its row through the sort (the model moves its
-    // persistent indexes); the view keeps it in sight.
-    list_->sortByColumn(column);
-    LV_Appoint->scrollTo(LV_Appoint->currentIndex());
 }
 
 void frm_appointment::resizeEvent(QResizeEvent *event)
@@ -340,11 +277,9 @@ bool frm_appointment::load()
     book_ = std::make_unique<store::ContactBook>(appointments_->cn().database());
     follower_->follow(*book_, appointments_->databasePath());
     undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
+    undoCommand_ = new UndoCommand(this, cmdUndo, *undo_, *book_, *follower_);
+    contacts_ = std::make_unique<ContactCommands>(*LV_Appoint, *list_, *panel_, *follower_, *book_, *undo_);
     companions_ = std::make_unique<CompanionWindows>(this, *appointments_, *book_, *undo_);
-    connect(undo_, &UndoSteps::changed, this, [this] {
-        cmdUndo->setEnabled(undo_->canUndo());
-        cmdUndo->setToolTip(undo_->nextText() + tr(" (Ctrl+Z)"));
-    });
     applyWindowColours(this, {Label5, Label6, Image2}); // the title and the home page link are transparent
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next
@@ -361,9 +296,7 @@ void frm_appointment::showLoaded()
     showMaximized();
     activateWindow();
     panel_->focusName();
-    // The work that need not come before the window waits until the window
-    // is drawn: the first expose paints it, and the zero timer runs after.
-    windowHandle()->installEventFilter(this);
+    new AfterFirstPaint(this, [this] { startAfterShown(); });
 }
 
 void frm_appointment::startAfterShown()
@@ -380,63 +313,13 @@ void frm_appointment::patieName() { follower_->offerNames(); }
 
 void frm_appointment::list_values() { follower_->fill(); }
 
-std::optional<store::Contact> frm_appointment::selectedShown() const
-{
-    const QModelIndexList rows = LV_Appoint->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return std::nullopt;
-    return list_->shown(rows.first().row());
-}
-
-void frm_appointment::load_contact(const QString &name)
-{
-    try {
-        if (auto contact = book_->findByName(name))
-            panel_->load(*contact);
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contact could not be read: %1").arg(errorText(e)));
-    }
-}
+void frm_appointment::load_contact(const QString &name) { contacts_->loadNamed(name); }
 
 void frm_appointment::reset_panel() { panel_->clear(); }
 
-void frm_appointment::Edit_fun()
-{
-    const std::optional<store::Contact> shown = selectedShown();
-    if (!shown)
-        return;
-    try {
-        const std::optional<store::Contact> now = book_->find(shown->id);
-        if (!now || !store::holds(*now, *shown))
-            return follower_->showChangedElsewhere(tr("Nothing was loaded."));
-        panel_->load(*now);
-        book_->refreshIfChanged();
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("The contact could not be read: %1").arg(errorText(e)));
-    }
-}
+void frm_appointment::Edit_fun() { contacts_->loadSelected(); }
 
-void frm_appointment::delete_fun()
-{
-    if (list_->rowCount() == 0)
-        return; // nothing to delete, and the focus stays where it is
-    const std::optional<store::Contact> shown = selectedShown();
-    if (shown && ui::confirm(this, tr("Delete this entry?") + u'\n' +
-                                       QStringList{shown->text(store::Field::name), shown->text(store::Field::city)}
-                                           .filter(QRegularExpression(QStringLiteral("\\S")))
-                                           .join(QStringLiteral(", ")))) {
-        try {
-            undo_->deleted(book_->remove(*shown));
-            reset_panel();
-            book_->refreshIfChanged();
-        } catch (const store::ChangedElsewhere &) {
-            follower_->showChangedElsewhere(tr("Nothing was deleted."));
-        } catch (const store::StoreError &e) {
-            ui::plain(this, tr("The contact was not deleted: %1").arg(errorText(e)));
-        }
-    }
-    panel_->focusName();
-}
+void frm_appointment::delete_fun() { contacts_->deleteSelected(); }
 
 void frm_appointment::Cmd_Psave_Click()
 {
@@ -445,21 +328,6 @@ void frm_appointment::Cmd_Psave_Click()
     reset_panel();
     pulse_->start();
     panel_->focusName(); // "Add New" selected, so the next name replaces it
-}
-
-void frm_appointment::Undo_Click()
-{
-    if (!undo_->canUndo())
-        return;
-    try {
-        book_->refreshIfChanged();
-        undo_->undo();
-    } catch (const store::ChangedElsewhere &) {
-        follower_->showChangedElsewhere(tr("That step can no longer be undone; nothing was changed."));
-    } catch (const store::StoreError &e) {
-        ui::plain(this, tr("Nothing was undone: %1\nThe address book is unchanged; Undo can be tried again.")
-                            .arg(errorText(e)));
-    }
 }
 
 frm_backup *frm_appointment::backupWindow() const { return companions_ ? companions_->backup() : nullptr; }
@@ -471,19 +339,6 @@ exchange::ExchangeWindow *frm_appointment::exchangeWindow() const
 
 frm_sync *frm_appointment::syncWindow() const { return companions_ ? companions_->sync() : nullptr; }
 
+report::PrintCommand *frm_appointment::printCommand() const { return companions_ ? companions_->print() : nullptr; }
+
 void frm_appointment::openImport(const QString &path) { companions_->openImport(path); }
-
-void frm_appointment::cmd_report_Click()
-{
-    if (!print_)
-        print_ = std::make_unique<report::PrintCommand>(appointments_->bookFolder());
-    print_->run();
-}
-
-void frm_appointment::Label6_Click() { ui::launch(QUrl::fromUserInput(QString::fromLatin1(kHomePage))); }
-
-void frm_appointment::Command2_Click()
-{
-    if (ui::confirm(this, tr(kPaymentPrompt)))
-        ui::launch(QUrl(kPaymentAddress));
-}

@@ -4,12 +4,10 @@
 
 #include "main_window/help_page.h"
 #include "store/appointments_class.h"
-#include "store/contact.h"
 
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QFrame;
 class QLabel;
@@ -19,12 +17,14 @@ class QPushButton;
 class QTableView;
 class BookFollower;
 class CompanionWindows;
+class ContactCommands;
 class ContactListModel;
 class EntryPanel;
 class NameChoices;
 class frm_backup;
 class frm_sync;
 class SearchBox;
+class UndoCommand;
 class UndoSteps;
 namespace exchange { class ExchangeWindow; }
 namespace report { class PrintCommand; }
@@ -34,10 +34,6 @@ namespace ui { class ProgressPulse; }
 class frm_appointment : public QWidget {
     Q_OBJECT
 public:
-    static constexpr char kHomePage[] = "zendrel.example";
-    static const QString kPaymentAddress;
-    static const char kPaymentPrompt[];
-
     explicit frm_appointment(const QString &programFolder, QWidget *parent = nullptr);
     ~frm_appointment() override;
 
@@ -55,7 +51,7 @@ public:
     frm_backup *backupWindow() const;
     exchange::ExchangeWindow *exchangeWindow() const;
     frm_sync *syncWindow() const;
-    report::PrintCommand *printCommand() const { return print_.get(); }
+    report::PrintCommand *printCommand() const;
 
     // Offers the names of the list's last fill and puts "Add New" in the box.
     void patieName();
@@ -68,7 +64,6 @@ public:
     void openImport(const QString &path);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -80,17 +75,9 @@ private:
     void createKeys();
     // The window's commands and their keys, for the help page.
     QList<HelpCommand> helpCommands() const;
-    // Sorts by the column's text, keeping the selected contact selected.
-    void sortList(int column);
     void startAfterShown();
 
     void Cmd_Psave_Click();
-    void cmd_report_Click();
-    void Label6_Click();
-    void Command2_Click();
-    void Undo_Click();
-    // The selected row as the list shows it; nothing when none is selected.
-    std::optional<store::Contact> selectedShown() const;
 
     std::unique_ptr<store::AppointmentsClass> appointments_;
     std::unique_ptr<store::ContactBook> book_;
@@ -110,6 +97,7 @@ private:
     SearchBox *txtSearch;
     QPushButton *cmdUndo;
     UndoSteps *undo_ = nullptr;
-    std::unique_ptr<report::PrintCommand> print_;
+    UndoCommand *undoCommand_ = nullptr;
+    std::unique_ptr<ContactCommands> contacts_; // made at the load step
     std::unique_ptr<CompanionWindows> companions_; // made at the load step
 };
