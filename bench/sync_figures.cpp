@@ -2,7 +2,7 @@
 
 #include "bench/synthetic_book.h"
 #include "store/contact_book.h"
-#include "store/sync_state.h"
+#include "sync/sync_state.h"
 #include "sync/server_card.h"
 #include "sync/synchronizer.h"
 #include "sync/tests/radicale_server.h"
@@ -131,7 +131,7 @@ void measureSync(const std::string &bookPath, const QString &folder, int runs, F
     QString token;
     {
         store::Database db(target.toStdString(), store::Database::Mode::ReadWrite);
-        token = store::SyncState(db).token();
+        token = carddav::SyncState(db).token();
     }
 
     const bool withVdirsyncer = !QStandardPaths::findExecutable(QStringLiteral("vdirsyncer")).isEmpty();

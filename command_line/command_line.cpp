@@ -20,7 +20,7 @@ const Command kCommands[] = {
     {"print", print, "zendrel print --pdf FILE [--book PATH]"},
     {"import", importFiles, "zendrel import FILE... [--book PATH] [--on-existing skip|update|add] [--table NAME]"},
     {"export", exportContacts, "zendrel export FILE.vcf|FILE.csv [--book PATH] [--vcard 3.0|4.0]"},
-    {"sync", sync, "zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]"},
+    {"sync", sync, "zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes] [--undo]"},
     {"duplicates", findDuplicates, "zendrel duplicates [--book PATH]"},
 };
 

@@ -2,11 +2,12 @@
 
 #include "store/connection.h"
 #include "store/contact_book.h"
-#include "store/sync_state.h"
 #include "sync/password_store.h"
+#include "sync/sync_state.h"
 #include "sync/synchronizer.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -36,12 +37,36 @@ std::optional<QString> askPassword(const QString &user, const QUrl &server)
     return QString::fromStdString(typed);
 }
 
+// Takes back the last sync here; its changes reach the server at the next sync.
+int undoLastSync(store::Database &db)
+{
+    try {
+        store::ContactBook contacts(db);
+        const size_t count = carddav::undoLastSync(contacts);
+        std::fprintf(stdout, "%s\n",
+                     qUtf8Printable(QCoreApplication::translate(
+                         "command_line", "The last sync was taken back here for %n contact(s). The next sync sends "
+                                         "the old values to the server.", nullptr, int(count))));
+        return 0;
+    } catch (const store::ChangedElsewhere &) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QCoreApplication::translate(
+                         "command_line", "A contact the last sync changed was changed since; nothing was taken back.")));
+    } catch (const carddav::SyncError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const store::StoreError &e) {
+        std::fprintf(stderr, "The last sync could not be taken back: %s\n", e.what());
+    }
+    return 1;
+}
+
 } // namespace
 
 // zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]:
 // one two-way sync with the contacts server; the first one needs the server
 // and the user. A sync that would delete or overwrite many contacts stops
-// with exit code 3 unless big changes are allowed.
+// with exit code 3 unless big changes are allowed. With --undo: takes back
+// what the last sync changed in the book; the next sync sends it back.
 int sync(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -50,22 +75,25 @@ int sync(const QStringList &arguments)
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user name on the server."), QStringLiteral("NAME"));
     const QCommandLineOption allowBig(QStringLiteral("allow-big-changes"),
                                       QStringLiteral("Go on with a sync that deletes or overwrites many contacts."));
-    parser.addOptions({book, server, user, allowBig});
+    const QCommandLineOption undo(QStringLiteral("undo"), QStringLiteral("Take back what the last sync changed here."));
+    parser.addOptions({book, server, user, allowBig, undo});
     if (!parser.parse(arguments) || parser.positionalArguments().size() != 1 || parser.isSet(server) != parser.isSet(user))
         return usageError("sync", parser, QStringLiteral("--server and --user go together."));
     const std::unique_ptr<store::Connection> cn = openBook(parser.value(book));
     if (!cn)
         return 1;
+    if (parser.isSet(undo))
+        return undoLastSync(cn->database());
     try {
         store::Database &db = cn->database();
         QUrl serverUrl(parser.value(server));
         QString userName = parser.value(user);
         QUrl collection;
         if (!parser.isSet(server)) {
-            if (!store::SyncState::present(db))
+            if (!carddav::SyncState::present(db))
                 return usageError("sync", parser,
                                   QStringLiteral("This address book was never synced: give the server and the user."));
-            const store::SyncState state(db);
+            const carddav::SyncState state(db);
             collection = QUrl(state.collection());
             serverUrl = collection;
             userName = state.user();

@@ -3,7 +3,7 @@
 #include "store/contact_table.h"
 #include "store/phone_number.h"
 #include "store/search_text.h"
-#include "store/sync_state.h"
+#include "store/contact.h"
 
 #include <QCoreApplication>
 

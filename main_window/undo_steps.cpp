@@ -11,8 +11,10 @@ UndoSteps::UndoSteps(store::ContactBook &book, const QString &bookPath, QObject 
     : QObject(parent), book_(book), bookPath_(bookPath)
 {
     connect(&book_, &store::ContactBook::batchSaved, this,
-            [this](const std::vector<store::Contact> &before, const std::vector<store::Contact> &after) {
-                push({Kind::import, {}, {}, {}, before, after});
+            [this](const std::vector<store::Contact> &before, const std::vector<store::Contact> &after,
+                   store::ContactBook::Origin origin) {
+                push({origin == store::ContactBook::Origin::sync ? Kind::sync : Kind::import, {}, {}, {}, before,
+                      after});
             });
 }
 
@@ -77,6 +79,9 @@ QString UndoSteps::nextText() const
         return tr("Undo the addition of %1").arg(s.now.text(store::Field::name));
     case Kind::import:
         return tr("Undo the import of %n contact(s)", nullptr, int(s.batch.size()));
+    case Kind::sync:
+        return tr("Undo the last sync here (%n contact(s)); the next sync sends the old values to the server", nullptr,
+                  int(std::max(s.group.size(), s.batch.size())));
     case Kind::merge:
         return tr("Undo the merge of %1").arg(s.now.text(store::Field::name));
     case Kind::restore:
@@ -103,6 +108,7 @@ void UndoSteps::undo()
             book_.remove(step.now);
             break;
         case Kind::import:
+        case Kind::sync:
             book_.replaceRows(step.batch, step.group);
             break;
         case Kind::merge:

@@ -2,10 +2,12 @@
 // What can be undone since the program started, the last step first: a
 // Delete (the contact comes back with every field and its row id), a Save
 // (a change goes back to the stored values, an addition is removed), an
-// import (every contact it changed goes back, every one it added goes), a
+// import or a sync (every contact it changed or removed comes back as it
+// was, every one it added goes; what a sync took back here reaches the
+// server at the next sync), a
 // merge of duplicates (every merged contact comes back) and a restore (the
 // book before it comes back from a copy kept beside it until the next
-// start). An import is seen as the book's batchSaved.
+// start). An import and a sync are seen as the book's batchSaved.
 
 #include "store/contact.h"
 #include "store/contact_book.h"
@@ -49,14 +51,14 @@ signals:
     void changed();
 
 private:
-    enum class Kind { deletion, change, addition, import, merge, restore };
+    enum class Kind { deletion, change, addition, import, sync, merge, restore };
     struct Step {
         Kind kind;
         store::Contact was; // before the step
         store::Contact now; // after it
         QString copy;       // a restore's copy of the book before it
-        std::vector<store::Contact> group = {}; // a merge's or an import's contacts before it
-        std::vector<store::Contact> batch = {}; // an import's contacts after it
+        std::vector<store::Contact> group = {}; // a merge's, an import's or a sync's contacts before it
+        std::vector<store::Contact> batch = {}; // an import's or a sync's contacts after it
     };
     QString copyPattern() const;
     void push(Step step);

@@ -19,6 +19,15 @@ bool holds(const Contact &c, const Contact &shown)
 
 QString storedName(const QString &typed) { return typed.trimmed().toUpper(); }
 
+Contact asStored(const Contact &c)
+{
+    Contact stored = c;
+    for (auto &value : stored.values)
+        value = value.value_or(QString());
+    stored[Field::name] = storedName(c.text(Field::name));
+    return stored;
+}
+
 QString nameKey(const QString &name) { return storedName(name).toCaseFolded(); }
 
 } // namespace store

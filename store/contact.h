@@ -32,6 +32,14 @@ bool holds(const Contact &c, const Contact &shown);
 
 // A name as it is stored: without blanks around it, in upper case.
 QString storedName(const QString &typed);
+// The contact as the book stores it: the name trimmed in upper case, a Null
+// as empty text.
+Contact asStored(const Contact &c);
+// What the sync puts first in the additional information of the server's
+// version of a contact that both sides changed, kept beside the book's own;
+// the duplicate finder pairs the two by it.
+inline constexpr char kKeptBySync[] = "Kept by sync: this is the server's version of a contact that was changed "
+                                      "here and on the server at the same time; the other version is kept too.";
 // What names are compared by: the stored form folded in full, so "straße",
 // "STRASSE" and "strasse" are one name, as are "élodie" and "ÉLODIE".
 QString nameKey(const QString &name);

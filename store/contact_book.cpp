@@ -2,7 +2,6 @@
 
 #include "store/contact_table.h"
 #include "store/database_copy.h"
-#include "store/sync_state.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -399,7 +398,6 @@ void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vecto
                 Statement remove(db_, "delete from zendrel where rowid = ?1");
                 remove.bind(1, was.id);
                 remove.step();
-                noteRemoved(db_, was.id);
                 index_->remove(was.id, was.text(Field::name));
                 gone.push_back(was);
             }
@@ -487,8 +485,103 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
     }
     emit reset();
     if (!after.empty())
-        emit batchSaved(before, after);
+        emit batchSaved(before, after, Origin::import);
     return counts;
+}
+
+void ContactBook::ChangeLog::changed(const std::optional<Contact> &before, const std::optional<Contact> &after,
+                                     int64_t id)
+{
+    before_.try_emplace(id, before);
+    after_[id] = after;
+}
+
+void ContactBook::ChangeLog::add(const ChangeLog &later)
+{
+    for (const auto &[id, was] : later.before_)
+        before_.try_emplace(id, was);
+    for (const auto &[id, now] : later.after_)
+        after_[id] = now;
+}
+
+std::vector<ContactBook::ChangeLog::Row> ContactBook::ChangeLog::rows() const
+{
+    std::vector<Row> rows;
+    for (const auto &[id, was] : before_)
+        rows.push_back({id, was, after_.at(id)});
+    return rows;
+}
+
+ContactBook::Changes ContactBook::ChangeLog::changes() const
+{
+    Changes changes;
+    for (const Row &row : rows()) {
+        if (row.before == row.after)
+            continue;
+        if (row.before)
+            changes.before.push_back(*row.before);
+        if (row.after)
+            changes.after.push_back(*row.after);
+    }
+    return changes;
+}
+
+int64_t ContactBook::Writes::put(const Contact &c)
+{
+    const std::optional<Contact> earlier = c.id ? book_.find(c.id) : std::nullopt;
+    const Saved saved = book_.writeOver(c, earlier, OnExisting::change);
+    const Contact stored = asStored(c);
+    Contact now = earlier.value_or(stored);
+    for (int f = 0; f < kFieldCount; ++f)
+        if (c.values[size_t(f)])
+            now.values[size_t(f)] = stored.values[size_t(f)];
+    now.id = saved.id;
+    log_.changed(earlier, now, saved.id);
+    return saved.id;
+}
+
+std::optional<Contact> ContactBook::Writes::remove(int64_t id)
+{
+    std::optional<Contact> gone = book_.find(id);
+    if (!gone)
+        return gone;
+    Statement remove(book_.db_, "delete from zendrel where rowid = ?1");
+    remove.bind(1, id);
+    remove.step();
+    book_.index_->remove(id, gone->text(Field::name));
+    log_.changed(gone, std::nullopt, id);
+    return gone;
+}
+
+ContactBook::Batch::Batch(ContactBook &book, Origin origin) : book_(book), origin_(origin) {}
+
+void ContactBook::Batch::write(const std::function<void(Writes &)> &work)
+{
+    book_.refuseIfDamaged();
+    book_.guarded([&] { return book_.index().size(); });
+    Writes writes(book_);
+    try {
+        book_.guarded([&] {
+            Transaction transaction(book_.db_);
+            book_.index(); // read again when another writer added rows before this one began
+            work(writes);
+            transaction.commit();
+        });
+    } catch (...) {
+        book_.index_.reset(); // it may hold what was rolled back
+        throw;
+    }
+    log_.add(writes.log_);
+}
+
+ContactBook::Batch::~Batch()
+{
+    if (log_.empty())
+        return;
+    const Changes changes = log_.changes();
+    emit book_.reset();
+    if (!changes.empty())
+        emit book_.batchSaved(changes.before, changes.after, origin_);
 }
 
 Contact ContactBook::remove(const Contact &shown)
@@ -502,7 +595,6 @@ Contact ContactBook::remove(const Contact &shown)
         Statement remove(db_, "delete from zendrel where rowid = ?1");
         remove.bind(1, shown.id);
         remove.step();
-        noteRemoved(db_, shown.id);
         transaction.commit();
         return *now;
     });

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <future>
 #include <optional>
 #include <string_view>
@@ -114,6 +115,73 @@ public:
     // book stays as it was.
     SavedCounts saveAll(const std::vector<Contact> &entries, OnExisting onExisting = OnExisting::change,
                         const std::function<bool(size_t)> &carryOn = {});
+
+    // Who wrote many contacts at once, for the step that undoes it.
+    enum class Origin { import, sync };
+    Q_ENUM(Origin)
+    // What some writes changed: the rows they changed or removed as they
+    // were before, and the rows they changed or added as they are after (a
+    // row in `before` and not in `after` was removed).
+    struct Changes {
+        std::vector<Contact> before, after;
+        bool empty() const { return before.empty() && after.empty(); }
+    };
+    // Notes writes as they are done: each row by its state before the first
+    // write and after the last.
+    class ChangeLog {
+    public:
+        // A row's state before and after; nothing when it was not there.
+        struct Row {
+            int64_t id;
+            std::optional<Contact> before, after;
+        };
+        void changed(const std::optional<Contact> &before, const std::optional<Contact> &after, int64_t id);
+        void add(const ChangeLog &later);
+        bool empty() const { return after_.empty(); }
+        std::vector<Row> rows() const;
+        Changes changes() const;
+
+    private:
+        std::map<int64_t, std::optional<Contact>> before_, after_; // by row; nothing when not there
+    };
+    // Writes in one transaction: contacts through put and remove, the
+    // caller's own tables through database().
+    class Writes {
+    public:
+        // Writes the fields of `c` that are not Null and differ from its row
+        // `c.id` (a value left alone keeps its stored bytes), or adds `c` as
+        // a new row when `c.id` is 0 or names no row. Gives the row id.
+        int64_t put(const Contact &c);
+        // Removes the row; gives what it held, or nothing when it is gone.
+        std::optional<Contact> remove(int64_t id);
+        Database &database() { return book_.db_; }
+        // What these writes changed so far.
+        const ChangeLog &log() const { return log_; }
+
+    private:
+        friend class ContactBook;
+        explicit Writes(ContactBook &book) : book_(book) {}
+        ContactBook &book_;
+        ChangeLog log_;
+    };
+    // The one way for the import and the sync to write contacts of their
+    // own: each write() is a transaction, all of it or none. When the batch
+    // ends, the views read the book once, and what every write changed is
+    // told as one step to undo (batchSaved), a row changed twice by its
+    // state before the first change.
+    class Batch {
+    public:
+        Batch(ContactBook &book, Origin origin);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        void write(const std::function<void(Writes &)> &work);
+
+    private:
+        ContactBook &book_;
+        const Origin origin_;
+        ChangeLog log_;
+    };
     // Removes the row `shown.id` while every field that `shown` holds (a Null
     // read as empty) still has that value; throws ChangedElsewhere otherwise.
     // Gives the removed contact.
@@ -138,9 +206,10 @@ signals:
     void removed(qint64 id, const QString &name);
     // Anything may have changed: views read everything again.
     void reset();
-    // A saveAll changed these rows (`before`, as they were) and added or
-    // changed these (`after`, as they are now): what takes it back.
-    void batchSaved(const std::vector<store::Contact> &before, const std::vector<store::Contact> &after);
+    // A saveAll or a batch changed these rows (`before`, as they were) and
+    // added or changed these (`after`, as they are now): what takes it back.
+    void batchSaved(const std::vector<store::Contact> &before, const std::vector<store::Contact> &after,
+                    store::ContactBook::Origin origin);
     // The file is damaged: SQLite said so, or the quick check found it.
     void damageFound(const QString &reason);
 

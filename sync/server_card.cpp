@@ -1,7 +1,7 @@
 #include "sync/server_card.h"
 
 #include "interop/vcard.h"
-#include "store/sync_state.h"
+#include "store/contact.h"
 
 #include <algorithm>
 #include <optional>

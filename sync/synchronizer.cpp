@@ -1,23 +1,23 @@
 #include "sync/synchronizer.h"
 
 #include "store/contact_book.h"
-#include "store/sync_state.h"
 #include "sync/server_card.h"
+#include "sync/sync_state.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
 
+#include <memory>
 #include <optional>
+#include <set>
 
 namespace carddav {
 namespace {
 
 using store::Contact;
 using store::Field;
-using store::SyncedCard;
-using store::SyncState;
 
 // Cards sent between two writes of what was sent: a sync cut off between
 // two writes sends those again, and the server answers that it has them.
@@ -27,8 +27,10 @@ const char *const kLabels[store::kFieldCount] = {
     "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country code", "Home phone",
     "Work phone", "Mobile", "E-mail", "Web site", "Additional info", "Updated"};
 
-// The three-way merge of a contact changed on both sides since `base`:
-// false when both changed one field to different values.
+// The three-way merge of a contact since `base`, the card last in step:
+// false when both changed one field to different values. A field the card
+// does not carry (read from it as empty, or as another value) and the
+// server left as it was keeps what is here.
 bool mergeFields(const Contact &base, const Contact &here, const Contact &there, Contact &merged)
 {
     merged = here;
@@ -45,6 +47,17 @@ bool mergeFields(const Contact &base, const Contact &here, const Contact &there,
             return false;
     }
     return true;
+}
+
+// A contact changed only on the server: what the server changed since
+// `base`, over what is here.
+Contact takeChanges(const Contact &base, const Contact &here, const Contact &there)
+{
+    Contact taken = here;
+    for (int f = 0; f < store::kFieldCount; ++f)
+        if (there.text(Field(f)) != base.text(Field(f)))
+            taken.values[size_t(f)] = there.text(Field(f));
+    return taken;
 }
 
 // The server's version of a contact both sides changed, kept beside ours.
@@ -93,11 +106,10 @@ QString fileName(const QString &uid)
 
 class Run {
 public:
-    Run(store::ContactBook &book, CardDavClient &client, const QUrl &collection, SyncState &state,
-        const Progress &progress, bool bigChangesAllowed)
-        : book_(book), client_(client), collection_(collection), state_(state), progress_(progress),
-          bigChangesAllowed_(bigChangesAllowed),
-          hashes_(state_.contactHashes())
+    Run(store::ContactBook &book, store::ContactBook::Batch &batch, CardDavClient &client, const QUrl &collection,
+        SyncState &state, const Progress &progress, bool bigChangesAllowed)
+        : book_(book), batch_(batch), client_(client), collection_(collection), state_(state), progress_(progress),
+          bigChangesAllowed_(bigChangesAllowed), hashes_(SyncState::contactHashes(book))
     {
         for (SyncedCard card : state_.cards()) {
             // A card noted under an address outside the address book is
@@ -115,7 +127,7 @@ public:
             if (card.contactId)
                 hrefOf_.insert(card.contactId, card.href);
         }
-        for (const store::Tombstone &t : state_.tombstones()) {
+        for (const Tombstone &t : state_.tombstones()) {
             if (client_.cardPath(collection_, t.href) == t.href)
                 tombstones_.insert(t.href, t.etag);
             else
@@ -175,9 +187,6 @@ public:
         flush();
         return result_;
     }
-
-    // Whether a contact of the book was written or removed.
-    bool wroteContacts() const { return wroteContacts_; }
 
     // Whether the changes listed are those this sync made and nothing else.
     bool onlyOwnChanges(const Listing &changes) const
@@ -275,11 +284,11 @@ private:
             const Contact here = contact(row->contactId);
             there.id = here.id;
             if (!changedHere(*row)) {
-                writes.push_back({there, fresh});
+                writes.push_back({takeChanges(contactOf(row->card), here, there), fresh});
                 ++result_.changedHere;
                 return;
             }
-            fresh.hash = store::fieldsHash(there); // what is ours goes to the server next
+            fresh.hash = fieldsHash(there); // what is ours goes to the server next
             Contact merged;
             if (mergeFields(contactOf(row->card), here, there, merged)) {
                 writes.push_back({merged, fresh});
@@ -304,7 +313,7 @@ private:
             unpaired_.erase(pair);
             Contact both = joined(here, there);
             both.id = here.id;
-            fresh.hash = store::fieldsHash(there);
+            fresh.hash = fieldsHash(there);
             writes.push_back({both, fresh});
             result_.changedHere += both != here;
             return;
@@ -314,17 +323,46 @@ private:
         ++result_.addedHere;
     }
 
-    // Writes contacts and cards in one transaction and keeps the picture of both up to date.
+    // Writes through the book in one transaction, with the sync's own
+    // tables, noting what it changed there for the undo of this sync.
+    void writeBook(const std::function<void(store::ContactBook::Writes &)> &work)
+    {
+        bool noted = false;
+        batch_.write([&](store::ContactBook::Writes &w) {
+            work(w);
+            if (!w.log().empty()) {
+                state_.noteChanges(w.log(), !noted_);
+                noted = true;
+            }
+        });
+        noted_ = noted_ || noted;
+    }
+
+    // Writes contacts (a new row when the id is 0) and their cards (none
+    // when the card has no href) in one transaction, and keeps the picture
+    // of both up to date.
     void write(std::vector<std::pair<Contact, SyncedCard>> &writes)
     {
-        const std::vector<int64_t> ids = state_.keep(writes);
-        wroteContacts_ = wroteContacts_ || !writes.empty();
+        std::vector<int64_t> ids;
+        writeBook([&](store::ContactBook::Writes &w) {
+            ids.clear();
+            for (const auto &[contact, card] : writes) {
+                ids.push_back(w.put(store::asStored(contact)));
+                if (card.href.isEmpty())
+                    continue;
+                SyncedCard linked = card;
+                linked.contactId = ids.back();
+                if (linked.hash.isEmpty())
+                    linked.hash = fieldsHash(contact);
+                state_.putCard(linked);
+            }
+        });
         for (size_t i = 0; i < writes.size(); ++i) {
             auto &[written, card] = writes[i];
             written = store::asStored(written);
             written.id = ids[i];
             contacts_.insert(ids[i], written);
-            hashes_.insert(ids[i], store::fieldsHash(written));
+            hashes_.insert(ids[i], fieldsHash(written));
             if (card.href.isEmpty())
                 continue;
             card.contactId = ids[i];
@@ -344,19 +382,31 @@ private:
             return;
         }
         const int64_t id = row->contactId;
-        if (id && hashes_.contains(id) && changedHere(*row)) {
+        const bool here = id && hashes_.contains(id);
+        if (here && changedHere(*row)) {
             state_.unlink(href); // changed here: kept, and sent again as a new card
             ++result_.conflicts;
-        } else if (id && hashes_.contains(id)) {
-            state_.removeWithCard(href, id);
-            contacts_.remove(id);
-            hashes_.remove(id);
-            wroteContacts_ = true;
-            ++result_.deletedHere;
         } else {
-            state_.removeWithCard(href, 0);
+            forgetCard(href, here ? id : 0);
+            if (here) {
+                contacts_.remove(id);
+                hashes_.remove(id);
+                ++result_.deletedHere;
+            }
         }
         forget(href);
+    }
+
+    // Forgets the card and its tombstone, and removes its contact when one
+    // is given, in one transaction.
+    void forgetCard(const QString &href, int64_t contactId)
+    {
+        writeBook([&](store::ContactBook::Writes &w) {
+            state_.unlink(href); // first, so the removal leaves no tombstone
+            state_.dropTombstone(href);
+            if (contactId)
+                w.remove(contactId);
+        });
     }
 
     // The card is no longer paired with a contact here.
@@ -368,16 +418,16 @@ private:
 
     void sendDeletes()
     {
-        std::vector<store::Tombstone> gone = state_.tombstones();
+        std::vector<Tombstone> gone = state_.tombstones();
         // Contacts another program deleted here leave no tombstone, only their card.
         for (const SyncedCard &card : std::as_const(cards_))
             if (card.contactId && !hashes_.contains(card.contactId))
                 gone.push_back({card.href, card.etag});
-        for (const store::Tombstone &t : gone) {
+        for (const Tombstone &t : gone) {
             // Changed there meanwhile: the next sync brings it back.
             if (client_.remove(collection_, t.href, t.etag) == CardDavClient::Outcome::done)
                 ++result_.deletedThere;
-            state_.removeWithCard(t.href, 0);
+            forgetCard(t.href, 0);
             forget(t.href);
             tick();
         }
@@ -432,7 +482,7 @@ private:
         flush();
         std::vector<std::pair<Contact, SyncedCard>> writes{
             {here, SyncedCard{href, uid, now.front().ref.etag, now.front().card,
-                              store::fieldsHash(contactOf(now.front().card)), id}}};
+                              fieldsHash(contactOf(now.front().card)), id}}};
         write(writes);
         if (changedHere(cards_[href]))
             sendChange(id, false);
@@ -456,6 +506,7 @@ private:
     }
 
     store::ContactBook &book_;
+    store::ContactBook::Batch &batch_;
     CardDavClient &client_;
     const QUrl collection_;
     SyncState &state_;
@@ -471,7 +522,7 @@ private:
     std::vector<SyncedCard> sent_;     // not yet written
     Result result_;
     int done_ = 0, total_ = 0;
-    bool wroteContacts_ = false;
+    bool noted_ = false; // what this sync changed in the book is noted
 };
 
 } // namespace
@@ -506,6 +557,27 @@ QString Result::line() const
         .arg(conflicts);
 }
 
+namespace {
+
+// One sync of a book at a time, in this program or another: a second one
+// (a timer's, a scheduled job's) would pair the same cards twice.
+std::unique_ptr<QLockFile> lockSync(const store::Database &db)
+{
+    const QString lockPath = QString::fromStdString(db.path()) + QStringLiteral(".sync-lock");
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    lock->setStaleLockTime(0); // held for as long as the sync runs, however long
+    if (!lock->tryLock(0))
+        throw SyncError(
+            lock->error() == QLockFile::LockFailedError
+                ? QCoreApplication::translate("carddav",
+                                              "Another sync of this address book is running; this one changed nothing.")
+                : QCoreApplication::translate("carddav", "The lock file %1 could not be made; nothing was synced.")
+                      .arg(lockPath));
+    return lock;
+}
+
+} // namespace
+
 Synchronizer::Synchronizer(store::ContactBook &book, CardDavClient &client, const QUrl &collection,
                            const QString &user)
     : book_(book), client_(client), collection_(collection.adjusted(QUrl::RemoveUserInfo)), user_(user)
@@ -518,18 +590,7 @@ Result Synchronizer::run(const Progress &progress)
         throw SyncError(QCoreApplication::translate("carddav", "The address book is damaged (%1); nothing was synced.")
                             .arg(book_.damage()));
     store::Database &db = book_.database();
-    // One sync of a book at a time, in this program or another: a second
-    // one (a timer's, a scheduled job's) would pair the same cards twice.
-    const QString lockPath = QString::fromStdString(db.path()) + QStringLiteral(".sync-lock");
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(0); // held for as long as the sync runs, however long
-    if (!lock.tryLock(0))
-        throw SyncError(
-            lock.error() == QLockFile::LockFailedError
-                ? QCoreApplication::translate("carddav",
-                                              "Another sync of this address book is running; this one changed nothing.")
-                : QCoreApplication::translate("carddav", "The lock file %1 could not be made; nothing was synced.")
-                      .arg(lockPath));
+    const std::unique_ptr<QLockFile> lock = lockSync(db);
     const QString collection = collection_.toString();
     // The server is asked first: a sync it refuses leaves the book untouched.
     QString token;
@@ -542,16 +603,9 @@ Result Synchronizer::run(const Progress &progress)
     SyncState state(db);
     if (state.collection() != collection || state.user() != user_)
         state.setCollection(collection, user_);
-    Run work(book_, client_, collection_, state, progress, bigChangesAllowed_);
-    struct Reload {
-        store::ContactBook &book;
-        const Run &work;
-        ~Reload()
-        {
-            if (work.wroteContacts())
-                book.reload(); // every view reads the synced book again
-        }
-    } reload{book_, work};
+    // Every view reads the book once when the sync ends, however it ends.
+    store::ContactBook::Batch batch(book_, store::ContactBook::Origin::sync);
+    Run work(book_, batch, client_, collection_, state, progress, bigChangesAllowed_);
     Result result = work.run(listing);
     token = listing.token;
     // A token from after what was sent, where nobody else changed the
@@ -566,6 +620,28 @@ Result Synchronizer::run(const Progress &progress)
     if (token != state.token())
         state.setToken(token);
     return result;
+}
+
+} // namespace carddav
+
+namespace carddav {
+
+size_t undoLastSync(store::ContactBook &book)
+{
+    store::Database &db = book.database();
+    const std::unique_ptr<QLockFile> lock = lockSync(db);
+    const store::ContactBook::Changes last =
+        SyncState::present(db) ? SyncState(db).lastChanges() : store::ContactBook::Changes{};
+    if (last.empty())
+        throw SyncError(QCoreApplication::translate("carddav", "The last sync changed nothing here, or was taken "
+                                                               "back already; nothing was changed."));
+    book.replaceRows(last.after, last.before);
+    SyncState(db).forgetChanges();
+    std::set<int64_t> contacts;
+    for (const auto *side : {&last.before, &last.after})
+        for (const store::Contact &c : *side)
+            contacts.insert(c.id);
+    return contacts.size();
 }
 
 } // namespace carddav

@@ -62,4 +62,12 @@ private:
     bool bigChangesAllowed_ = false;
 };
 
+// Takes back in the book what the last sync changed there: its contacts as
+// they were before it, those it added gone, those it removed back. The next
+// sync then sends the old values to the server. Throws ChangedElsewhere,
+// changing nothing, when one of those contacts was changed since; SyncError
+// when there is nothing to take back or a sync is running. Gives how many
+// contacts were put back.
+size_t undoLastSync(store::ContactBook &book);
+
 } // namespace carddav

@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("sync with a server and no user")
             << QStringList{"sync", "--server", "http://127.0.0.1:1/"}
             << "--server and --user go together.\n"
-               "usage: zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes]\n";
+               "usage: zendrel sync [--book PATH] [--server URL --user NAME] [--allow-big-changes] [--undo]\n";
         QTest::newRow("duplicates with a file")
             << QStringList{"duplicates", "contacts.vcf"}
             << "zendrel duplicates takes no files.\nusage: zendrel duplicates [--book PATH]\n";

@@ -125,6 +125,93 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.startsWith("Here: 0 added, 0 changed, 12 deleted."), qPrintable(run.out + run.err));
         QCOMPARE(book.count(), 0);
+
+        // Taken back here, and by the next sync on the server.
+        run = zendrel({"--undo", "--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("taken back here for 12 contact"), qPrintable(run.out + run.err));
+        QCOMPARE(book.count(), 12);
+        run = zendrel({"--undo", "--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nothing was changed"), qPrintable(run.err));
+        run = zendrel({"--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("On the server: 12 added"), qPrintable(run.out + run.err));
+        QCOMPARE(server.cards().size(), 12);
+    }
+
+    // The server changes one contact, adds one and deletes one; the sync
+    // takes all three, the undo puts the book back, and the next sync sends
+    // the old values to the server. Rows changed since are not overwritten.
+    void theLastSyncIsTakenBackHereThenThere()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook book;
+        auto card = [](const char *uid, const char *name, const char *city) {
+            return QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:") + uid + "\r\nFN:" + name + "\r\nN:" + name +
+                   ";;;;\r\nADR;TYPE=HOME:;;1 Road;" + city + ";;;\r\nEND:VCARD\r\n";
+        };
+        QCOMPARE(server.put("ann.vcf", card("ann-1", "Ann", "Oslo")), 201);
+        QCOMPARE(server.put("bob.vcf", card("bob-1", "Bob", "Rome")), 201);
+        Run run = zendrel({"--book", book.path(), "--server", server.root().toString(), "--user", "alice"}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        const QStringList synced = book.dump();
+
+        QVERIFY(server.put("ann.vcf", card("ann-1", "Ann", "Bergen")) / 100 == 2);
+        QCOMPARE(server.remove("bob.vcf"), 200);
+        QCOMPARE(server.put("cy.vcf", card("cy-1", "Cy", "Lima")), 201);
+        run = zendrel({"--book", book.path()}, "secret");
+        QVERIFY2(run.out.startsWith("Here: 1 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));
+
+        // Changed here since: refused, nothing taken back.
+        testing::sqliteCli(book.path(), "update zendrel set fvq_zd_City = 'Paris' where fvq_zd_name = 'CY'");
+        run = zendrel({"--undo", "--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("changed since"), qPrintable(run.err));
+        QVERIFY(book.dump().join('\n').contains("Paris"));
+
+        testing::sqliteCli(book.path(), "update zendrel set fvq_zd_City = 'Lima' where fvq_zd_name = 'CY'");
+        run = zendrel({"--undo", "--book", book.path()}, "secret");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("for 3 contact"), qPrintable(run.out));
+        QCOMPARE(book.dump(), synced);
+
+        run = zendrel({"--book", book.path()}, "secret");
+        QVERIFY2(run.out.contains("On the server: 1 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));
+        QStringList names = server.cards();
+        QCOMPARE(names.size(), 2);
+        QVERIFY(!names.contains("cy.vcf"));
+        QVERIFY(server.get("ann.vcf").contains(";Oslo;"));
+    }
+
+    // Deleted with another tool: the next sync deletes it on the server.
+    // Changed only on the server: what its card does not carry stays.
+    void otherToolsDeletesReachTheServerAndUncarriedFieldsStay()
+    {
+        testing::RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        testing::TestBook book;
+        book.addNamed(QStringList{"ANN", "BOB"});
+        testing::sqliteCli(book.path(), "update zendrel set fvq_zd_country_code = 'DE' where fvq_zd_name = 'ANN'");
+        Run run = zendrel({"--book", book.path(), "--server", server.root().toString(), "--user", "alice"}, "secret");
+        QVERIFY2(run.out.contains("On the server: 2 added"), qPrintable(run.out + run.err));
+
+        QVERIFY(testing::sqliteCli(book.path(), "delete from zendrel where fvq_zd_name = 'BOB'").ok());
+        QStringList names = server.cards();
+        for (const QString &name : names) {
+            QByteArray body = server.get(name);
+            if (!body.contains("FN:ANN"))
+                continue;
+            body.replace("END:VCARD", "NOTE:from the phone\r\nEND:VCARD");
+            QVERIFY(server.put(name, body) / 100 == 2);
+        }
+        run = zendrel({"--book", book.path()}, "secret");
+        QVERIFY2(run.out.startsWith("Here: 0 added, 1 changed, 0 deleted. On the server: 0 added, 0 changed, 1 deleted."),
+                 qPrintable(run.out + run.err));
+        QCOMPARE(server.cards().size(), 1);
+        const QString ann = book.dump().join('\n');
+        QVERIFY2(ann.contains("from the phone") && ann.contains("DE"), qPrintable(ann));
     }
 
     void aBookNeverSyncedNeedsTheServer()

@@ -2,7 +2,7 @@
 // must be found and pairs that must not be, over a real book file.
 #include "duplicates/duplicate_finder.h"
 #include "store/contact_table.h"
-#include "store/sync_state.h"
+#include "store/contact.h"
 #include "tests/support/test_book.h"
 
 #include <QTest>

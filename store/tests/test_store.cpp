@@ -454,6 +454,63 @@ private slots:
         QCOMPARE(file.count(), 3);
     }
 
+    // A batch's writes: each a transaction, all or none; a value the writer
+    // left alone keeps its stored bytes; when the batch ends, the views
+    // are told once, with each row before its first write and after its last.
+    void aBatchWritesThroughTheBookAndIsToldOnce()
+    {
+        TestBook file;
+        const int64_t anna = file.addNamed("ANNA"), bob = file.addNamed("BOB"), cy = file.addNamed("CY");
+        QVERIFY(testing::sqliteCli(file.path(), "update zendrel set fvq_zd_state = cast(x'4f736cf8' as text) "
+                                                "where fvq_zd_name = 'ANNA'").ok()); // not UTF-8
+        Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+        ContactBook book(db);
+        const Contact annaWas = *book.find(anna), bobWas = *book.find(bob);
+        QSignalSpy resets(&book, &ContactBook::reset), batches(&book, &ContactBook::batchSaved);
+        int64_t eve = 0;
+        {
+            ContactBook::Batch batch(book, ContactBook::Origin::sync);
+            batch.write([&](ContactBook::Writes &w) {
+                Contact changed = annaWas;
+                changed[Field::city] = QStringLiteral("Bergen");
+                QCOMPARE(w.put(changed), anna);
+                eve = w.put(entry("eve"));
+                QCOMPARE(w.remove(bob)->text(Field::name), "BOB");
+                QVERIFY(!w.remove(bob));
+            });
+            const QStringList written = file.dump();
+            // A failing write leaves nothing of itself.
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, batch.write([&](ContactBook::Writes &w) {
+                w.remove(cy);
+                throw std::runtime_error("cut off");
+            }));
+            QCOMPARE(file.dump(), written);
+            batch.write([&](ContactBook::Writes &w) {
+                Contact again = *book.find(anna);
+                again[Field::city] = QStringLiteral("Rome");
+                w.put(again);
+                const int64_t gone = w.put(entry("ghost"));
+                w.remove(gone);
+            });
+            QCOMPARE(resets.count(), 0);
+        }
+        QCOMPARE(columnOf(file.path(), "hex(fvq_zd_state)", anna), QString("4F736CF8"));
+        QCOMPARE(columnOf(file.path(), "fvq_zd_City", anna), QString("Rome"));
+        QCOMPARE(file.count(), 3);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(batches.count(), 1);
+        const auto before = batches[0][0].value<std::vector<Contact>>();
+        const auto after = batches[0][1].value<std::vector<Contact>>();
+        QCOMPARE(before, (std::vector<Contact>{annaWas, bobWas}));
+        QCOMPARE(after, (std::vector<Contact>{*book.find(anna), *book.find(eve)}));
+        QCOMPARE(batches[0][2].value<ContactBook::Origin>(), ContactBook::Origin::sync);
+        // What takes it back.
+        book.replaceRows(after, before);
+        QCOMPARE(*book.find(anna), annaWas);
+        QCOMPARE(*book.find(bob), bobWas);
+        QVERIFY(!book.find(eve));
+    }
+
     void otherSqliteToolsReadAndWriteTheBook_data()
     {
         QTest::addColumn<bool>("programSaved");

@@ -3,7 +3,7 @@
 #include "interop/vcard.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
-#include "store/sync_state.h"
+#include "sync/sync_state.h"
 #include "sync/synchronizer.h"
 #include "sync/tests/fake_server.h"
 #include "sync/tests/radicale_server.h"
@@ -22,6 +22,8 @@ using namespace store;
 using carddav::CardDavClient;
 using carddav::Result;
 using carddav::SyncError;
+using carddav::SyncState;
+using carddav::fieldsHash;
 using testing::FakeServer;
 using testing::RadicaleServer;
 using testing::TestBook;

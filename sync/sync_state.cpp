@@ -1,19 +1,24 @@
-#include "store/sync_state.h"
-
-#include "store/contact_table.h"
+#include "sync/sync_state.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
-namespace store {
+namespace carddav {
 namespace {
+
+using store::Contact;
+using store::Database;
+using store::Statement;
 
 constexpr char kCardTable[] = "zendrel_sync_card";
 
 QString textOf(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
 std::string_view bytes(const QByteArray &b) { return {b.constData(), size_t(b.size())}; }
 
-// The one row of settings, the cards by their address, the tombstones.
+// The one row of settings, the cards by their address, the tombstones, and
+// the rows the last sync changed (`side` 0: before it, 1: after it).
 constexpr char kCreate[] = R"(
 create table if not exists zendrel_sync (collection text not null, user text not null, token text);
 create table if not exists zendrel_sync_card (
@@ -21,7 +26,24 @@ create table if not exists zendrel_sync_card (
     hash text not null, contact_id integer);
 create index if not exists zendrel_sync_card_contact on zendrel_sync_card (contact_id);
 create table if not exists zendrel_sync_tombstone (href text primary key, etag text not null);
+create table if not exists zendrel_sync_undo (
+    side integer not null, contact_id integer not null, fields text not null, primary key (side, contact_id));
 )";
+
+// A contact removed here, by whatever program: its card becomes a tombstone.
+constexpr char kTombstoneTrigger[] = R"(
+create trigger if not exists zendrel_sync_removed after delete on zendrel begin
+    insert or replace into zendrel_sync_tombstone (href, etag)
+        select href, etag from zendrel_sync_card where contact_id = old.rowid;
+    delete from zendrel_sync_card where contact_id = old.rowid;
+end;
+)";
+
+bool hasTrigger(const Database &db)
+{
+    Statement trigger(db, "select 1 from sqlite_master where type = 'trigger' and name = 'zendrel_sync_removed'");
+    return trigger.step();
+}
 
 QString setting(const Database &db, const char *column)
 {
@@ -46,19 +68,6 @@ void bindCard(Statement &s, const SyncedCard &c)
 constexpr char kPutCard[] =
     "insert or replace into zendrel_sync_card (href, uid, etag, card, hash, contact_id) values (?1, ?2, ?3, ?4, ?5, ?6)";
 
-} // namespace
-
-Contact asStored(const Contact &c)
-{
-    Contact stored = c;
-    for (auto &value : stored.values)
-        value = value.value_or(QString());
-    stored[Field::name] = storedName(c.text(Field::name));
-    return stored;
-}
-
-namespace {
-
 // One field of a fields hash, as stored, in UTF-8.
 void addField(QCryptographicHash &hash, const QByteArray &value)
 {
@@ -66,34 +75,46 @@ void addField(QCryptographicHash &hash, const QByteArray &value)
     hash.addData(QByteArrayView("\0", 1)); // no two field lists hash alike by moving text across
 }
 
+// A contact's fields as a JSON array, a Null as null.
+QByteArray fieldsText(const Contact &c)
+{
+    QJsonArray fields;
+    for (const auto &value : c.values)
+        fields.append(value ? QJsonValue(*value) : QJsonValue());
+    return QJsonDocument(fields).toJson(QJsonDocument::Compact);
+}
+
+Contact contactFrom(int64_t id, std::string_view text)
+{
+    Contact c;
+    c.id = id;
+    const QJsonArray fields = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size()))).array();
+    for (int f = 0; f < store::kFieldCount && f < fields.size(); ++f)
+        if (!fields[f].isNull())
+            c.values[size_t(f)] = fields[f].toString();
+    return c;
+}
+
+// The address without a user name or password: those are never stored here.
+QString withoutLogin(const QString &url) { return QUrl(url).adjusted(QUrl::RemoveUserInfo).toString(); }
+
 } // namespace
 
 QByteArray fieldsHash(const Contact &c)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    const Contact stored = asStored(c);
+    const Contact stored = store::asStored(c);
     for (const auto &value : stored.values)
         addField(hash, value->toUtf8());
     return hash.result().toHex();
-}
-
-void noteRemoved(Database &db, int64_t contactId)
-{
-    if (!db.hasTable(kCardTable))
-        return;
-    Statement tombstone(db, "insert or replace into zendrel_sync_tombstone (href, etag) "
-                            "select href, etag from zendrel_sync_card where contact_id = ?1");
-    tombstone.bind(1, contactId);
-    tombstone.step();
-    Statement forget(db, "delete from zendrel_sync_card where contact_id = ?1");
-    forget.bind(1, contactId);
-    forget.step();
 }
 
 SyncState::SyncState(Database &db) : db_(db)
 {
     if (!present(db_))
         db_.exec(kCreate);
+    if (!hasTrigger(db_))
+        db_.exec((std::string(kCreate) + kTombstoneTrigger).c_str()); // also for a book set up before either was made
 }
 
 bool SyncState::present(Database &db) { return db.hasTable(kCardTable); }
@@ -102,19 +123,13 @@ QString SyncState::collection() const { return setting(db_, "collection"); }
 QString SyncState::user() const { return setting(db_, "user"); }
 QString SyncState::token() const { return setting(db_, "token"); }
 
-namespace {
-
-// The address without a user name or password: those are never stored here.
-QString withoutLogin(const QString &url) { return QUrl(url).adjusted(QUrl::RemoveUserInfo).toString(); }
-
-} // namespace
-
 void SyncState::setCollection(const QString &url, const QString &user)
 {
-    Transaction transaction(db_);
+    store::Transaction transaction(db_);
     const QString address = withoutLogin(url);
     if (address != withoutLogin(collection()))
-        db_.exec("delete from zendrel_sync_card; delete from zendrel_sync_tombstone; delete from zendrel_sync");
+        db_.exec("delete from zendrel_sync_card; delete from zendrel_sync_tombstone; delete from zendrel_sync_undo; "
+                 "delete from zendrel_sync");
     db_.exec("delete from zendrel_sync");
     Statement insert(db_, "insert into zendrel_sync (collection, user) values (?1, ?2)");
     insert.bind(1, address.toStdString());
@@ -143,20 +158,19 @@ std::vector<SyncedCard> SyncState::cards() const
     return all;
 }
 
-QHash<int64_t, QByteArray> SyncState::contactHashes() const
+QHash<int64_t, QByteArray> SyncState::contactHashes(const store::ContactBook &book)
 {
     QHash<int64_t, QByteArray> hashes;
-    Statement select(db_, "select rowid, " + contacts::columnList() + " from zendrel");
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    while (select.step()) {
+    book.eachRow([&](int64_t id, const std::array<std::string_view, store::kFieldCount> &fields) {
         hash.reset();
         // As asStored makes it: the name in its stored form, a Null empty;
         // every text through QString as a Contact holds it.
-        addField(hash, storedName(textOf(select.text(1))).toUtf8());
-        for (int f = 1; f < kFieldCount; ++f)
-            addField(hash, textOf(select.text(f + 1)).toUtf8());
-        hashes.insert(select.integer(0), hash.result().toHex());
-    }
+        addField(hash, store::storedName(textOf(fields[0])).toUtf8());
+        for (int f = 1; f < store::kFieldCount; ++f)
+            addField(hash, textOf(fields[size_t(f)]).toUtf8());
+        hashes.insert(id, hash.result().toHex());
+    });
     return hashes;
 }
 
@@ -169,45 +183,16 @@ std::vector<Tombstone> SyncState::tombstones() const
     return all;
 }
 
-std::vector<int64_t> SyncState::keep(const std::vector<std::pair<Contact, SyncedCard>> &contacts)
+void SyncState::putCard(const SyncedCard &card)
 {
-    std::vector<int64_t> ids;
-    Transaction transaction(db_);
-    Statement exists(db_, "select 1 from zendrel where rowid = ?1");
-    Statement insert(db_, contacts::insertStatement());
-    Statement update(db_, contacts::updateStatement());
-    Statement putCard(db_, kPutCard);
-    for (const auto &[contact, card] : contacts) {
-        const Contact stored = asStored(contact);
-        exists.bind(1, contact.id);
-        const bool there = contact.id && exists.step();
-        exists.reset();
-        Statement &write = there ? update : insert;
-        for (int f = 0; f < kFieldCount; ++f)
-            write.bind(f + 1, stored.text(Field(f)).toStdString());
-        if (there)
-            write.bind(15, contact.id);
-        write.step();
-        write.reset();
-        const int64_t id = there ? contact.id : db_.lastInsertRowid();
-        ids.push_back(id);
-        if (card.href.isEmpty())
-            continue;
-        SyncedCard linked = card;
-        linked.contactId = id;
-        if (linked.hash.isEmpty())
-            linked.hash = fieldsHash(stored);
-        bindCard(putCard, linked);
-        putCard.step();
-        putCard.reset();
-    }
-    transaction.commit();
-    return ids;
+    Statement put(db_, kPutCard);
+    bindCard(put, card);
+    put.step();
 }
 
 void SyncState::link(const std::vector<SyncedCard> &cards)
 {
-    Transaction transaction(db_);
+    store::Transaction transaction(db_);
     Statement putCard(db_, kPutCard);
     for (const SyncedCard &card : cards) {
         bindCard(putCard, card);
@@ -224,17 +209,6 @@ void SyncState::unlink(const QString &href)
     forget.step();
 }
 
-void SyncState::removeWithCard(const QString &href, int64_t contactId)
-{
-    Transaction transaction(db_);
-    Statement remove(db_, "delete from zendrel where rowid = ?1");
-    remove.bind(1, contactId);
-    remove.step();
-    unlink(href);
-    dropTombstone(href);
-    transaction.commit();
-}
-
 void SyncState::dropTombstone(const QString &href)
 {
     Statement drop(db_, "delete from zendrel_sync_tombstone where href = ?1");
@@ -242,4 +216,41 @@ void SyncState::dropTombstone(const QString &href)
     drop.step();
 }
 
-} // namespace store
+void SyncState::noteChanges(const store::ContactBook::ChangeLog &log, bool first)
+{
+    if (first)
+        forgetChanges();
+    // Before the sync: the state first noted, empty text for a row that was
+    // not there. After it: the last, no row for one that is gone.
+    Statement before(db_, "insert or ignore into zendrel_sync_undo (side, contact_id, fields) values (0, ?1, ?2)");
+    Statement after(db_, "insert or replace into zendrel_sync_undo (side, contact_id, fields) values (1, ?1, ?2)");
+    Statement gone(db_, "delete from zendrel_sync_undo where side = 1 and contact_id = ?1");
+    for (const auto &row : log.rows()) {
+        const QByteArray was = row.before ? fieldsText(*row.before) : QByteArray("");
+        before.bind(1, row.id);
+        before.bind(2, bytes(was));
+        before.step();
+        before.reset();
+        Statement &now = row.after ? after : gone;
+        now.bind(1, row.id);
+        if (row.after)
+            now.bind(2, bytes(fieldsText(*row.after)));
+        now.step();
+        now.reset();
+    }
+}
+
+store::ContactBook::Changes SyncState::lastChanges() const
+{
+    store::ContactBook::Changes changes;
+    Statement select(db_, "select side, contact_id, fields from zendrel_sync_undo order by contact_id");
+    while (select.step())
+        if (!select.text(2).empty())
+            (select.integer(0) == 0 ? changes.before : changes.after)
+                .push_back(contactFrom(select.integer(1), select.text(2)));
+    return changes;
+}
+
+void SyncState::forgetChanges() { db_.exec("delete from zendrel_sync_undo"); }
+
+} // namespace carddav
