@@ -1,6 +1,7 @@
 #include "sync/synchronizer.h"
 
 #include "store/contact_book.h"
+#include "interop/field_formats.h"
 #include "sync/server_card.h"
 #include "sync/sync_state.h"
 
@@ -22,10 +23,6 @@ using store::Field;
 // Cards sent between two writes of what was sent: a sync cut off between
 // two writes sends those again, and the server answers that it has them.
 constexpr size_t kLinkEvery = 50;
-
-const char *const kLabels[store::kFieldCount] = {
-    "Name", "Address 1", "Address 2", "City", "State", "Zip", "Country code", "Home phone",
-    "Work phone", "Mobile", "E-mail", "Web site", "Additional info", "Updated"};
 
 // The three-way merge of a contact since `base`, the card last in step:
 // false when both changed one field to different values. A field the card
@@ -89,7 +86,7 @@ Contact joined(const Contact &here, const Contact &there)
         else if (field == Field::addlInfo)
             noted << t;
         else
-            noted << QStringLiteral("%1 on the server: %2").arg(QLatin1String(kLabels[f]), t);
+            noted << QStringLiteral("%1 on the server: %2").arg(QLatin1String(interop::format(field).infoLabel), t);
     }
     if (!noted.isEmpty())
         j[Field::addlInfo] = (QStringList{j.text(Field::addlInfo)} + noted).join(QLatin1Char('\n')).trimmed();
