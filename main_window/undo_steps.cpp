@@ -1,6 +1,5 @@
 #include "main_window/undo_steps.h"
 
-#include "store/database_copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,7 +48,7 @@ void UndoSteps::keepBeforeRestore()
     const QString copy = bookPath_ + QStringLiteral(".before-restore-%1-%2")
                                          .arg(QCoreApplication::applicationPid())
                                          .arg(++copies_);
-    store::backupDatabase(book_.database(), copy);
+    book_.backupTo(copy);
     keptCopy_ = copy;
 }
 
@@ -115,8 +114,7 @@ void UndoSteps::undo()
             book_.replaceRows({step.now}, step.group);
             break;
         case Kind::restore:
-            store::restoreDatabase(book_.database(), step.copy);
-            book_.reload();
+            book_.replaceWith(step.copy);
             break;
         }
     } catch (const store::ChangedElsewhere &) {

@@ -623,6 +623,14 @@ bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kReadC
     return guarded([&] { return ContactListing::readOne(db_, id, cells); });
 }
 
+void ContactBook::backupTo(const QString &destination) const { backupDatabase(db_, destination); }
+
+void ContactBook::replaceWith(const QString &source)
+{
+    restoreDatabase(db_, source);
+    reload();
+}
+
 bool ContactBook::refreshIfChanged()
 {
     if (dataVersion() == version_)

@@ -195,6 +195,13 @@ public:
     // The listed and searched columns of one row; false when it is gone.
     bool listed(int64_t id, std::string (&cells)[ContactListing::kReadCells]);
 
+    // Copies the book, as it is, to a file of its own (see backupDatabase).
+    void backupTo(const QString &destination) const;
+    // Puts the contacts of the address book file `source` in place of the
+    // book's (see restoreDatabase), and tells `reset`: all of it or, with
+    // a StoreError, nothing.
+    void replaceWith(const QString &source);
+
     // True, and `reset` told, when another connection changed the file
     // since the last look.
     bool refreshIfChanged();

@@ -6,6 +6,8 @@
 #include "sync/sync_state.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
@@ -556,6 +558,9 @@ QString Result::line() const
 
 namespace {
 
+// How old a lock file that names no process must be to count as left behind.
+constexpr int kUnfinishedLockSeconds = 10;
+
 // One sync of a book at a time, in this program or another: a second one
 // (a timer's, a scheduled job's) would pair the same cards twice.
 std::unique_ptr<QLockFile> lockSync(const store::Database &db)
@@ -563,7 +568,14 @@ std::unique_ptr<QLockFile> lockSync(const store::Database &db)
     const QString lockPath = QString::fromStdString(db.path()) + QStringLiteral(".sync-lock");
     auto lock = std::make_unique<QLockFile>(lockPath);
     lock->setStaleLockTime(0); // held for as long as the sync runs, however long
-    if (!lock->tryLock(0))
+    // A lock file without the holder's process in it was left by a sync
+    // killed as it took the lock: no sync holds it once it is a while old.
+    qint64 pid = 0;
+    QString host, program;
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &program) &&
+        QFileInfo(lockPath).lastModified().secsTo(QDateTime::currentDateTime()) > kUnfinishedLockSeconds)
+        lock->removeStaleLockFile();
+    if (!lock->isLocked() && !lock->tryLock(0))
         throw SyncError(
             lock->error() == QLockFile::LockFailedError
                 ? QCoreApplication::translate("carddav",
