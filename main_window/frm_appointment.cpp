@@ -219,7 +219,7 @@ QList<HelpCommand> frm_appointment::helpCommands() const
         {Command1->text(), key(Command1), QT_TRANSLATE_NOOP("HelpPage", "closes the window.")},
         {cmdRefrsh->text(), key(cmdRefrsh), QT_TRANSLATE_NOOP("HelpPage", "empties the boxes.")},
         {cmdUndo->text(), QKeySequence::Undo,
-         QT_TRANSLATE_NOOP("HelpPage", "puts back the last Delete, Save, import, merge or restore, step by step.")},
+         QT_TRANSLATE_NOOP("HelpPage", "puts back the last Delete, Save, import, sync, merge or restore, step by step.")},
         {tr("Find"), QKeySequence::Find,
          QT_TRANSLATE_NOOP("HelpPage", "the list shows only the contacts that hold every word typed; Escape shows "
                                        "them all again.")},
