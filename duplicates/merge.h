@@ -26,8 +26,8 @@ std::vector<FieldChoice> fieldChoices(const std::vector<store::Contact> &group);
 
 // The contact the group becomes, in the row of its first contact: each
 // chosen value, Null where none was offered; in the Additional Info every
-// distinct one of the group's, then a line "Field: value" for each value
-// not chosen.
+// distinct one of the group's (without the note a sync puts on the server's
+// version it kept), then a line "Field: value" for each value not chosen.
 store::Contact merged(const std::vector<store::Contact> &group, const std::vector<FieldChoice> &choices);
 
 } // namespace duplicates

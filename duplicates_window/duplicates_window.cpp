@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using store::Contact;
 using store::Field;
 
@@ -111,6 +113,12 @@ void DuplicatesWindow::search()
     follow_->start();
 }
 
+void DuplicatesWindow::searchConflictsFirst()
+{
+    conflictsFirst_ = true;
+    search();
+}
+
 void DuplicatesWindow::stopSearch()
 {
     if (!searching_.valid())
@@ -137,6 +145,9 @@ void DuplicatesWindow::followSearch()
         }
         groups_ = std::move(*found);
         found_ = groups_.size();
+        if (conflictsFirst_)
+            std::ranges::stable_partition(groups_,
+                                          [](const duplicates::Group &g) { return g.reasons & duplicates::keptBySync; });
     } catch (const store::StoreError &e) {
         searching_ = {};
         status_->setText(tr("The address book could not be looked through: %1").arg(QString::fromUtf8(e.what())));

@@ -32,6 +32,9 @@ public:
 
     // Looks through the book again; the first group shows when it is done.
     void search();
+    // Looks through the book again, and from now on shows first the groups
+    // where a sync kept the server's version of a contact changed on both sides.
+    void searchConflictsFirst();
     bool searching() const { return searching_.valid(); }
 
 signals:
@@ -63,6 +66,7 @@ private:
     std::vector<duplicates::Group> groups_;
     size_t at_ = 0;
     std::optional<size_t> found_; // how many groups the last search that went to its end found
+    bool conflictsFirst_ = false;
     std::vector<store::Contact> shown_; // the current group's contacts as read
     std::vector<duplicates::FieldChoice> choices_;
 

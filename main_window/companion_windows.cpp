@@ -1,8 +1,11 @@
 #include "main_window/companion_windows.h"
 
 #include "backup/frm_backup.h"
+#include "duplicates_window/duplicates_window.h"
 #include "exchange/exchange_window.h"
 #include "main_window/restore_handshake.h"
+#include "main_window/undo_command.h"
+#include "main_window/undo_steps.h"
 #include "report/print_command.h"
 #include "store/appointments_class.h"
 #include "sync_window/frm_sync.h"
@@ -17,8 +20,8 @@ void bringUp(QWidget *w)
 } // namespace
 
 CompanionWindows::CompanionWindows(QWidget *window, store::AppointmentsClass &appointments,
-                                   store::ContactBook &book, UndoSteps &undo)
-    : window_(window), appointments_(appointments), book_(book), undo_(undo)
+                                   store::ContactBook &book, UndoSteps &undo, UndoCommand &undoCommand)
+    : window_(window), appointments_(appointments), book_(book), undo_(undo), undoCommand_(undoCommand)
 {
 }
 
@@ -27,6 +30,7 @@ CompanionWindows::~CompanionWindows()
     delete backup_;
     delete exchange_;
     delete sync_;
+    delete duplicates_;
 }
 
 frm_backup *CompanionWindows::backup() const { return backup_; }
@@ -62,12 +66,38 @@ void CompanionWindows::openExchange(bool import)
 
 void CompanionWindows::openImport(const QString &path) { showExchange().openImport(path); }
 
+void CompanionWindows::makeSync()
+{
+    sync_ = new frm_sync(book_, window_);
+    QObject::connect(sync_, &frm_sync::settleConflictsAsked, sync_, [this] { openConflicts(); });
+}
+
 void CompanionWindows::openSync()
 {
     if (!sync_)
-        sync_ = new frm_sync(book_, window_);
+        makeSync();
     bringUp(sync_);
 }
+
+DuplicatesWindow &CompanionWindows::showDuplicates()
+{
+    if (!duplicates_) {
+        duplicates_ = new DuplicatesWindow(book_, window_);
+        QObject::connect(duplicates_, &DuplicatesWindow::merged, &undo_, &UndoSteps::merged);
+        QObject::connect(duplicates_, &DuplicatesWindow::undoAsked, &undoCommand_, &UndoCommand::run);
+    }
+    bringUp(duplicates_);
+    return *duplicates_;
+}
+
+void CompanionWindows::openDuplicates()
+{
+    if (duplicates_)
+        duplicates_->search(); // a new one looks through the book as it is made
+    showDuplicates();
+}
+
+void CompanionWindows::openConflicts() { showDuplicates().searchConflictsFirst(); }
 
 void CompanionWindows::openReport()
 {
@@ -79,12 +109,14 @@ void CompanionWindows::openReport()
 void CompanionWindows::startSync()
 {
     if (frm_sync::syncsAtStart())
-        sync_ = new frm_sync(book_, window_);
+        makeSync();
 }
 
 void CompanionWindows::closeWithWindow()
 {
     if (exchange_)
         exchange_->close();
+    if (duplicates_)
+        duplicates_->close();
     delete sync_;
 }

@@ -1,6 +1,5 @@
 #include "main_window/frm_appointment.h"
 
-#include "duplicates_window/duplicates_window.h"
 #include "main_window/book_follower.h"
 #include "main_window/after_first_paint.h"
 #include "main_window/companion_windows.h"
@@ -172,12 +171,8 @@ void frm_appointment::createConnections()
     connect(new ListMouse(LV_Appoint, mnuDel), &ListMouse::doubleClicked, this, &frm_appointment::Edit_fun);
     follower_ = new BookFollower(this, *LV_Appoint, *list_, *names_, *panel_);
     connect(cmdSync, &QPushButton::clicked, this, [this] { companions_->openSync(); });
-    connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this, [this] {
-        auto *duplicates = new DuplicatesWindow(book(), this);
-        connect(duplicates, &DuplicatesWindow::merged, undo_, &UndoSteps::merged);
-        connect(duplicates, &DuplicatesWindow::undoAsked, undoCommand_, &UndoCommand::run);
-        duplicates->show();
-    });
+    connect(mnuDel->findChild<QAction *>(QStringLiteral("mnuDuplicates")), &QAction::triggered, this,
+            [this] { companions_->openDuplicates(); });
     for (auto [control, entry, import] : {std::tuple{cmdImport, "mnuImport", true}, std::tuple{cmdExport, "mnuExport", false}}) {
         connect(control, &QPushButton::clicked, this, [this, import] { companions_->openExchange(import); });
         connect(mnuDel->findChild<QAction *>(QLatin1String(entry)), &QAction::triggered, this,
@@ -224,7 +219,7 @@ QList<HelpCommand> frm_appointment::helpCommands() const
         {Command1->text(), key(Command1), QT_TRANSLATE_NOOP("HelpPage", "closes the window.")},
         {cmdRefrsh->text(), key(cmdRefrsh), QT_TRANSLATE_NOOP("HelpPage", "empties the boxes.")},
         {cmdUndo->text(), QKeySequence::Undo,
-         QT_TRANSLATE_NOOP("HelpPage", "puts back the last Delete, Save, import, merge or restore, step by step.")},
+         QT_TRANSLATE_NOOP("HelpPage", "puts back the last Delete, Save, import, sync, merge or restore, step by step.")},
         {tr("Find"), QKeySequence::Find,
          QT_TRANSLATE_NOOP("HelpPage", "the list shows only the contacts that hold every word typed; Escape shows "
                                        "them all again.")},
@@ -279,7 +274,7 @@ bool frm_appointment::load()
     undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
     undoCommand_ = new UndoCommand(this, cmdUndo, *undo_, *book_, *follower_);
     contacts_ = std::make_unique<ContactCommands>(*LV_Appoint, *list_, *panel_, *follower_, *book_, *undo_);
-    companions_ = std::make_unique<CompanionWindows>(this, *appointments_, *book_, *undo_);
+    companions_ = std::make_unique<CompanionWindows>(this, *appointments_, *book_, *undo_, *undoCommand_);
     applyWindowColours(this, {Label5, Label6, Image2}); // the title and the home page link are transparent
     pulse_->prepare(100, 10);
     panel_->setDate(QDate::currentDate()); // the list is filled next

@@ -6,6 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <set>
+
+namespace {
+
+// The contacts a batch touched: changed ones are in both lists under one row id.
+int contactsIn(const std::vector<store::Contact> &before, const std::vector<store::Contact> &after)
+{
+    std::set<int64_t> ids;
+    for (const auto *list : {&before, &after})
+        for (const store::Contact &c : *list)
+            ids.insert(c.id);
+    return int(ids.size());
+}
+
+} // namespace
+
 UndoSteps::UndoSteps(store::ContactBook &book, const QString &bookPath, QObject *parent)
     : QObject(parent), book_(book), bookPath_(bookPath)
 {
@@ -80,7 +96,7 @@ QString UndoSteps::nextText() const
         return tr("Undo the import of %n contact(s)", nullptr, int(s.batch.size()));
     case Kind::sync:
         return tr("Undo the last sync here (%n contact(s)); the next sync sends the old values to the server", nullptr,
-                  int(std::max(s.group.size(), s.batch.size())));
+                  contactsIn(s.group, s.batch));
     case Kind::merge:
         return tr("Undo the merge of %1").arg(s.now.text(store::Field::name));
     case Kind::restore:

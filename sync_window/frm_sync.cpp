@@ -63,6 +63,10 @@ void frm_sync::createControls()
     result_ = new QLabel(this);
     result_->setObjectName(QStringLiteral("lblResult"));
     result_->setWordWrap(true);
+    // Shown once a sync meets conflicts, until the person goes to settle them.
+    settle_ = new QPushButton(tr("S&ettle conflicts..."), this);
+    settle_->setObjectName(QStringLiteral("cmdSettle"));
+    settle_->hide();
     every_ = new QCheckBox(tr("Sync at start and every"), this);
     every_->setObjectName(QStringLiteral("chkEvery"));
     every_->setChecked(s.value(QStringLiteral("sync/every"), false).toBool());
@@ -89,6 +93,7 @@ void frm_sync::createControls()
     form->addRow(sync_);
     form->addRow(progress_);
     form->addRow(result_);
+    form->addRow(settle_);
 }
 
 void frm_sync::createConnections()
@@ -96,6 +101,10 @@ void frm_sync::createConnections()
     connect(find_, &QPushButton::clicked, this, &frm_sync::findAddressBooks);
     connect(sync_, &QPushButton::clicked, this, &frm_sync::syncNow);
     connect(timer_, &QTimer::timeout, this, &frm_sync::syncNow);
+    connect(settle_, &QPushButton::clicked, this, [this] {
+        settle_->hide();
+        emit settleConflictsAsked();
+    });
     connect(every_, &QCheckBox::toggled, this, [this](bool on) {
         on ? timer_->start() : timer_->stop();
         keepSettings();
@@ -207,7 +216,13 @@ void frm_sync::syncNow()
             synchronizer.allowBigChanges();
             r = synchronizer.run(progress);
         }
-        showResult(r.line());
+        QString line = r.line();
+        if (r.conflicts > 0) {
+            settle_->show();
+            line += tr(" Where both sides changed the same field, the server's version is kept as a second contact: "
+                       "choose the values to keep with \"Settle conflicts\".");
+        }
+        showResult(line);
     });
     sync_->setEnabled(true);
     if (every_->isChecked())

@@ -2,6 +2,7 @@
 // The "Sync" window: the contacts server's address, the user and the
 // password; the address books found there, one chosen; "Sync now" with a
 // progress bar and the result line; a sync at start and every N minutes.
+// After a sync that met conflicts, a button to settle them.
 
 #include <QWidget>
 
@@ -38,6 +39,11 @@ public:
     // Syncs with the chosen address book; the result line says how it went.
     void syncNow();
 
+signals:
+    // The person asked to settle the conflicts a sync met: the contacts the
+    // sync kept twice, the server's version beside the book's.
+    void settleConflictsAsked();
+
 private:
     void createControls();
     void createConnections();
@@ -55,7 +61,7 @@ private:
     const std::chrono::milliseconds minute_;
     QLineEdit *server_, *user_, *password_;
     QComboBox *books_;
-    QPushButton *find_, *sync_;
+    QPushButton *find_, *sync_, *settle_;
     QProgressBar *progress_;
     QLabel *result_;
     QCheckBox *every_;

@@ -231,8 +231,8 @@ Sie werden möglicherweise erneut angeboten.</translation>
         <translation>leert die Felder.</translation>
     </message>
     <message>
-        <source>puts back the last Delete, Save, import, merge or restore, step by step.</source>
-        <translation>holt das letzte Löschen, Speichern, Importieren, Zusammenführen oder Wiederherstellen zurück, Schritt für Schritt.</translation>
+        <source>puts back the last Delete, Save, import, sync, merge or restore, step by step.</source>
+        <translation>holt das letzte Löschen, Speichern, Importieren, Synchronisieren, Zusammenführen oder Wiederherstellen zurück, Schritt für Schritt.</translation>
     </message>
     <message>
         <source>the list shows only the contacts that hold every word typed; Escape shows them all again.</source>
@@ -329,6 +329,13 @@ Sie werden möglicherweise erneut angeboten.</translation>
     <message>
         <source>Undo the restore</source>
         <translation>Wiederherstellung rückgängig machen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo the last sync here (%n contact(s)); the next sync sends the old values to the server</source>
+        <translation>
+            <numerusform>Letzte Synchronisierung hier rückgängig machen (%n Kontakt); die nächste Synchronisierung sendet die alten Werte an den Server</numerusform>
+            <numerusform>Letzte Synchronisierung hier rückgängig machen (%n Kontakte); die nächste Synchronisierung sendet die alten Werte an den Server</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -495,6 +502,10 @@ Sie werden möglicherweise erneut angeboten.</translation>
     <message>
         <source>The lock file %1 could not be made; nothing was synced.</source>
         <translation>Die Sperrdatei %1 konnte nicht angelegt werden; es wurde nichts synchronisiert.</translation>
+    </message>
+    <message>
+        <source>The last sync changed nothing here, or was taken back already; nothing was changed.</source>
+        <translation>Die letzte Synchronisierung hat hier nichts geändert oder wurde schon zurückgenommen; es wurde nichts geändert.</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1150,10 @@ Die wiederhergestellten Kontakte erscheinen, sobald das Adressbuch gelesen werde
         <translation>&amp;Jetzt synchronisieren</translation>
     </message>
     <message>
+        <source>S&amp;ettle conflicts...</source>
+        <translation>Konflikte &amp;klären...</translation>
+    </message>
+    <message>
         <source>Sync at start and every</source>
         <translation>Beim Start synchronisieren und alle</translation>
     </message>
@@ -1179,6 +1194,10 @@ Go on with this sync?</source>
         <translation>%1
 
 Mit dieser Synchronisierung fortfahren?</translation>
+    </message>
+    <message>
+        <source> Where both sides changed the same field, the server&apos;s version is kept as a second contact: choose the values to keep with &quot;Settle conflicts&quot;.</source>
+        <translation> Wo beide Seiten dasselbe Feld geändert haben, ist die Fassung des Servers als zweiter Kontakt erhalten: Wählen Sie mit „Konflikte klären“ die Werte, die bleiben sollen.</translation>
     </message>
     <message>
         <source> The address book was left as it was synced last.</source>

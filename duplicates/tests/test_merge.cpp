@@ -92,6 +92,30 @@ private slots:
         QCOMPARE(firstLost(group, into), QString());
     }
 
+    // The server's version that a sync kept beside a contact: merged, the
+    // note that two versions are kept goes; the server's own note stays.
+    void aVersionKeptBySyncLosesItsNoteWhenMerged_data()
+    {
+        QTest::addColumn<QString>("serverNote");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("the note alone") << QString() << QStringLiteral("City: Oslo");
+        QTest::newRow("with the server's note") << QStringLiteral("Met in 2019") << QStringLiteral("Met in 2019\nCity: Oslo");
+    }
+    void aVersionKeptBySyncLosesItsNoteWhenMerged()
+    {
+        QFETCH(QString, serverNote);
+        QFETCH(QString, merged);
+        const QString note = QString::fromLatin1(store::kKeptBySync);
+        const std::vector<Contact> group = {
+            contact({{Field::name, "ANN LEE"}, {Field::city, "Oslo"}}),
+            contact({{Field::name, "ANN LEE"}, {Field::city, "Bergen"},
+                     {Field::addlInfo, serverNote.isEmpty() ? note : note + '\n' + serverNote}}),
+        };
+        const Contact into = duplicates::merged(group, duplicates::fieldChoices(group));
+        QCOMPARE(into.text(Field::city), QStringLiteral("Bergen"));
+        QCOMPARE(into.text(Field::addlInfo), merged);
+    }
+
     void undoPutsBackEveryRowByteForByte()
     {
         Book book;

@@ -1,5 +1,6 @@
 // The main window's way into sync: one Sync window with one timer, the sync
-// at start without opening it, Exit closing it, and its whole result line.
+// at start without opening it, Exit closing it with the other windows over
+// the book, and its whole result line.
 
 #include "exchange/exchange_window.h"
 #include "sync_window/frm_sync.h"
@@ -77,13 +78,14 @@ private slots:
         QVERIFY(atStart->isVisible());
     }
 
-    void exitClosesTheSyncAndExchangeWindows()
+    void exitClosesTheSyncExchangeAndDuplicatesWindows()
     {
         WindowFixture f;
         QVERIFY(f.open());
         QTest::mouseClick(syncButton(f.w()), Qt::LeftButton);
         QTest::mouseClick(f.w().findChild<QPushButton *>("cmdExport"), Qt::LeftButton);
         QVERIFY(f.w().exchangeWindow()->isVisible());
+        f.w().findChild<QAction *>("mnuDuplicates")->trigger();
         QTest::mouseClick(f.Command1, Qt::LeftButton);
         QVERIFY(!f.w().isVisible());
         QVERIFY(!f.w().syncWindow());
