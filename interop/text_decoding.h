@@ -7,9 +7,22 @@
 
 namespace interop {
 
+inline constexpr char kWindows1252[] = "WINDOWS-1252";
+
 // The bytes in the named charset; without a name (or with one Qt does not
-// know), UTF-8 when they are valid UTF-8 and Windows-1252 otherwise.
-QString decodeText(QByteArrayView bytes, QByteArrayView charset = {});
+// know), UTF-8 when they are valid UTF-8 and the 8-bit charset `legacy`
+// otherwise.
+QString decodeText(QByteArrayView bytes, QByteArrayView charset = {}, QByteArrayView legacy = kWindows1252);
+
+// The 8-bit charset (upper case, as "WINDOWS-1251") that a file whose bytes
+// are not UTF-8 was most likely written in, judged from its first megabyte.
+// A guess of Greek, Cyrillic or another script counts only when its letters
+// make words of one script each, never Latin letters beside Greek ones in one
+// word, as a Latin-1 file read as Greek gives. Another Latin charset than
+// Windows-1252 counts only from 16 bytes beyond ASCII on: short Western text
+// is often taken for Central European. Otherwise, and for valid UTF-8,
+// Windows-1252, the superset of Latin-1.
+QByteArray legacyCharset(QByteArrayView bytes);
 
 // Whether the bytes are valid UTF-8.
 bool isUtf8(QByteArrayView bytes);
