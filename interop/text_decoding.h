@@ -16,12 +16,14 @@ QString decodeText(QByteArrayView bytes, QByteArrayView charset = {}, QByteArray
 
 // The 8-bit charset (upper case, as "WINDOWS-1251") that a file whose bytes
 // are not UTF-8 was most likely written in, judged from its first megabyte.
-// A guess of Greek, Cyrillic or another script counts only when its letters
-// make words of one script each, never Latin letters beside Greek ones in one
-// word, as a Latin-1 file read as Greek gives. Another Latin charset than
-// Windows-1252 counts only from 16 bytes beyond ASCII on: short Western text
-// is often taken for Central European. Otherwise, and for valid UTF-8,
-// Windows-1252, the superset of Latin-1.
+// The detector's guess counts when the text it gives reads as words: nearly
+// no word of two scripts, with a capital after a small letter or with a
+// symbol among its letters, as misread text gives ("Jόrgen" for Latin-1 read
+// as Greek). A Latin charset other than Windows-1252 needs 16 bytes beyond
+// ASCII besides, as short Western text is often guessed Central European.
+// A guess that does not count gives way to the Windows code page of its ISO
+// charset, or to the Greek or Cyrillic code page that reads best; failing
+// all, and for valid UTF-8, Windows-1252, the superset of Latin-1.
 QByteArray legacyCharset(QByteArrayView bytes);
 
 // Whether the bytes are valid UTF-8.
