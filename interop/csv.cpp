@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 
 #include <csv.h>
-#include <uchardet/uchardet.h>
 
 #include <algorithm>
 #include <map>
@@ -29,11 +28,6 @@ struct ParserFree {
 };
 using Parser = std::unique_ptr<csv_parser, ParserFree>;
 
-struct DetectorFree {
-    void operator()(uchardet_t d) const { uchardet_delete(d); }
-};
-using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, DetectorFree>;
-
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // The bytes as UTF-8, and the name of the encoding they came in.
@@ -44,16 +38,7 @@ std::pair<QByteArray, QString> asUtf8(QByteArrayView data)
         return {withoutByteOrderMark(data, converted).toByteArray(), QStringLiteral("UTF-8")};
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
         return {withoutByteOrderMark(data, converted).toByteArray(), QStringLiteral("UTF-16")};
-    Detector detector(uchardet_new());
-    QByteArray name;
-    if (detector && uchardet_handle_data(detector.get(), data.data(), size_t(data.size())) == 0) {
-        uchardet_data_end(detector.get());
-        name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
-    }
-    // Latin-1 lacks the letters Windows puts in 0x80 to 0x9F; the other way
-    // round nothing is lost.
-    if (name.isEmpty() || name == "ISO-8859-1" || name == "ASCII" || !QStringDecoder(name.constData()).isValid())
-        name = "WINDOWS-1252";
+    const QByteArray name = legacyCharset(data);
     QStringDecoder decoder(name.constData());
     return {QString(decoder(data)).toUtf8(), QString::fromLatin1(name)};
 }

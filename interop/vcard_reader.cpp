@@ -153,11 +153,12 @@ std::string caretDecoded(Bytes in)
     return out;
 }
 
-// A text value with its escapes undone (\n a line break, \x the x), decoded.
-QString unescaped(Bytes raw, Bytes charset)
+// A text value with its escapes undone (\n a line break, \x the x), decoded
+// in its charset, or else as UTF-8 or the file's 8-bit charset `legacy`.
+QString unescaped(Bytes raw, Bytes charset, QByteArrayView legacy)
 {
     if (raw.find('\\') == Bytes::npos)
-        return decodeText(view(raw), view(charset));
+        return decodeText(view(raw), view(charset), legacy);
     std::string plain;
     plain.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -168,13 +169,16 @@ QString unescaped(Bytes raw, Bytes charset)
             plain += raw[i];
         }
     }
-    return decodeText(view(plain), view(charset));
+    return decodeText(view(plain), view(charset), legacy);
 }
 
 // What one card says, gathered property by property.
 class CardReader {
 public:
-    explicit CardReader(int line) { card_.where = QLatin1String("Line ") + QString::number(line); }
+    CardReader(int line, QByteArrayView legacy) : legacy_(legacy)
+    {
+        card_.where = QLatin1String("Line ") + QString::number(line);
+    }
 
     // The property that starts on line `line` of the data.
     void take(const Property &p, int line)
@@ -273,7 +277,7 @@ public:
     }
 
 private:
-    QString text(Bytes raw) const { return unescaped(raw, charset_); }
+    QString text(Bytes raw) const { return unescaped(raw, charset_, legacy_); }
 
     // The parts of a structured value, split at each unescaped semicolon.
     QStringList parts(Bytes raw) const
@@ -425,6 +429,7 @@ private:
     int line_ = 0; // where the property being taken starts
     std::string nValue_, nCharset_; // the N property's value, and its charset
     Bytes charset_;
+    QByteArrayView legacy_; // the file's charset for what is neither named nor UTF-8
 };
 
 // Splits the bytes into logical lines: unfolded, and joined where a
@@ -508,6 +513,7 @@ private:
 std::vector<VCardLine> readVCardLines(QByteArrayView data)
 {
     const Bytes text(data.data(), size_t(data.size()));
+    const QByteArray legacy = legacyCharset(data);
     LineReader lines(text);
     std::vector<VCardLine> read;
     Property p;
@@ -533,7 +539,7 @@ std::vector<VCardLine> readVCardLines(QByteArrayView data)
             decoded = quotedPrintable(value);
             value = decoded;
         }
-        l.value = unescaped(value, p.param("CHARSET"));
+        l.value = unescaped(value, p.param("CHARSET"), legacy);
     }
     return read;
 }
@@ -555,6 +561,7 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
     QByteArray converted;
     const QByteArrayView bytes = withoutByteOrderMark(data, converted);
     const Bytes text(bytes.data(), size_t(bytes.size()));
+    const QByteArray legacy = legacyCharset(bytes);
     LineReader lines(text);
     std::optional<CardReader> card;
     int cardLine = 0;
@@ -575,7 +582,7 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
         if (isProperty && same(p.name, "BEGIN") && same(p.value, "VCARD")) {
             if (card && !damaged)
                 drop(QStringLiteral("it has no END line"));
-            card.emplace(number);
+            card.emplace(number, legacy);
             cardLine = number;
             damaged = inBinary = false;
             continue;
@@ -597,7 +604,7 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
         if (!isProperty) {
             notes << QStringLiteral("Line %1: this line is no property (it has no colon), so it was left out: %2")
                               .arg(number)
-                              .arg(shown(decodeText(view(line))));
+                              .arg(shown(decodeText(view(line), {}, legacy)));
             continue;
         }
         const Bytes encoding = p.param("ENCODING");

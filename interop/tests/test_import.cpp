@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "tests/support/test_book.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -41,6 +42,25 @@ interop::Imported readAny(const QByteArray &bytes)
     return interop::applyMapping(table, interop::guessMapping(table.header));
 }
 
+// The text in an 8-bit charset as iconv writes it; empty when iconv fails.
+QByteArray inCharset(const QString &text, const QString &charset)
+{
+    QProcess iconv;
+    iconv.start("iconv", {"-f", "UTF-8", "-t", charset});
+    iconv.write(text.toUtf8());
+    iconv.closeWriteChannel();
+    if (!iconv.waitForFinished() || iconv.exitStatus() != QProcess::NormalExit || iconv.exitCode() != 0)
+        return {};
+    return iconv.readAllStandardOutput();
+}
+
+// A card with a name, a home address's street and city, and a phone.
+QString card(const QString &name, const QString &street, const QString &city, const QString &phone = "0123 456")
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:%1\r\nADR;TYPE=HOME:;;%2;%3;;;\r\nTEL;TYPE=HOME:%4\r\nEND:VCARD\r\n")
+        .arg(name, street, city, phone);
+}
+
 } // namespace
 
 class TestImport : public QObject {
@@ -50,6 +70,9 @@ private slots:
     void countsNamesAndHonoursTheChoice();
     void namesakesOfOneFileAreAllImportedOnce_data();
     void namesakesOfOneFileAreAllImportedOnce();
+    void legacyCodePagesAreDecoded_data();
+    void legacyCodePagesAreDecoded();
+    void aNamedCharsetWinsOverTheFilesOwn();
     void updateChangesOnlyWhatTheFileGives();
     void anImportMeetsTheRowsOfAnotherOneJustDone();
     void theReportNamesLongValuesShortly();
@@ -119,6 +142,87 @@ void TestImport::namesakesOfOneFileAreAllImportedOnce_data()
         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-1\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-1\r\nFN:Ann\r\nTEL:2\r\nEND:VCARD\r\n") << 1
         << "Line 7: the card has the UID of the card on line 1, so it is the same card; it was left out";
+
+    // Every hundredth card bears the name of a card 37 before it, with a
+    // phone of its own.
+    QString many;
+    for (int i = 0; i < 100'000; ++i) {
+        const int named = i % 100 == 99 ? i - 37 : i;
+        many += card(QStringLiteral("Person %1").arg(named), QStringLiteral("%1 High St").arg(i % 500), "Leeds",
+                     QStringLiteral("+44 113 %1").arg(i));
+    }
+    QTest::newRow("100,000 cards, 1 % namesakes") << many.toUtf8() << 100'000 << QString();
+}
+
+// Files in 8-bit code pages, as iconv writes them, read into the book; none
+// names its charset.
+void TestImport::legacyCodePagesAreDecoded_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("street");
+    QTest::addColumn<QString>("city");
+    struct Case {
+        const char *what;
+        const char *charset;
+        QString name, street, city;
+    };
+    // Greek: Ά lies at A2 in Windows-1253 and at B6 in ISO-8859-7. Ukrainian:
+    // Є, Ґ, І and Ї are box drawing in KOI8-R.
+    const Case cases[] = {
+        {"Greek, Windows-1253", "WINDOWS-1253", "Άννα Παπαδοπούλου", "Οδός Ερμού 12", "Αθήνα"},
+        {"Greek, ISO-8859-7", "ISO-8859-7", "Άννα Παπαδοπούλου", "Οδός Ερμού 12", "Αθήνα"},
+        {"Ukrainian, Windows-1251", "WINDOWS-1251", "Євгенія Ґудзь", "вул. Їжакевича 3", "Київ"},
+        {"Ukrainian, KOI8-U", "KOI8-U", "Євгенія Ґудзь", "вул. Їжакевича 3", "Київ"},
+        {"Russian, KOI8-R", "KOI8-R", "Иван Петров", "ул. Ленина 1", "Москва"},
+        {"German, Latin-1", "ISO-8859-1", "Jürgen Müller", "Große Straße 7", "Köln"},
+        {"French, Windows-1252", "WINDOWS-1252", "Renée Œuvray", "Rue de l'Église 3 – bâtiment B", "Besançon"},
+        {"Czech, Windows-1250", "WINDOWS-1250", "Jiří Šťastná-Dvořáková", "Žižkovo náměstí 3", "České Budějovice"},
+        // Short Western text that the detector takes for Central European
+        // (ISO-8859-2, IBM852).
+        {"Swedish, Latin-1, short", "ISO-8859-1", "Åsa Öberg", "Storgatan 1", "Lund"},
+        {"Spanish, Latin-1, short", "ISO-8859-1", "François Ñúñez", "Calle Mayor 1", "Madrid"},
+    };
+    for (const Case &c : cases)
+        for (bool csv : {true, false})
+            QTest::addRow("%s, %s", c.what, csv ? "CSV" : "vCard") << csv << c.charset << c.name << c.street << c.city;
+}
+
+void TestImport::legacyCodePagesAreDecoded()
+{
+    QFETCH(bool, csv);
+    QFETCH(QString, charset);
+    QFETCH(QString, name);
+    QFETCH(QString, street);
+    QFETCH(QString, city);
+    const QString text = csv ? QStringLiteral("Name,Address 1,City,Home Phone\r\n%1,%2,%3,0123 456\r\n").arg(name, street, city)
+                             : card(name, street, city);
+    const QByteArray bytes = inCharset(text, charset);
+    QVERIFY2(!bytes.isEmpty() && !bytes.isValidUtf8(), "iconv wrote no 8-bit text");
+
+    Book book;
+    const interop::ImportReport report = interop::importContacts(book.contacts, readAny(bytes), OnExisting::skip);
+    QCOMPARE(report.added, size_t(1));
+    const std::vector<Contact> stored = book.contacts.all();
+    QCOMPARE(stored.size(), size_t(1));
+    QCOMPARE(stored[0].text(Field::name), name.toUpper()); // the book keeps names in capitals
+    QCOMPARE(stored[0].text(Field::ad1), street);
+    QCOMPARE(stored[0].text(Field::city), city);
+}
+
+// A value's CHARSET is taken over the charset the rest of the file is in.
+void TestImport::aNamedCharsetWinsOverTheFilesOwn()
+{
+    const QByteArray file = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=KOI8-U:" + inCharset("Євгенія Ґудзь", "KOI8-U")
+        + "\r\nADR;HOME:" + inCharset(";;Οδός Ερμού 12;Αθήνα;;;", "WINDOWS-1253")
+        + "\r\nNOTE:" + inCharset("Συνάντηση την Τρίτη το πρωί στο γραφείο της εταιρείας στην πλατεία Συντάγματος, "
+                                       "με τον κύριο Νικολάου και την κυρία Δημητρίου", "WINDOWS-1253") + "\r\nEND:VCARD\r\n";
+    const interop::Imported read = readAny(file);
+    QCOMPARE(read.contacts.size(), size_t(1));
+    QCOMPARE(read.contacts[0].text(Field::name), "Євгенія Ґудзь");
+    QCOMPARE(read.contacts[0].text(Field::ad1), "Οδός Ερμού 12");
+    QCOMPARE(read.contacts[0].text(Field::city), "Αθήνα");
 }
 
 void TestImport::namesakesOfOneFileAreAllImportedOnce()
@@ -129,14 +233,16 @@ void TestImport::namesakesOfOneFileAreAllImportedOnce()
     Book book;
     const interop::Imported read = readAny(file);
     QCOMPARE(read.notes, note.isEmpty() ? QStringList() : QStringList{note});
-    for (OnExisting onExisting : {OnExisting::skip, OnExisting::change}) {
+    bool first = true;
+    for (OnExisting onExisting : {OnExisting::skip, OnExisting::skip, OnExisting::change}) {
         const interop::NameCount count = interop::countNames(book.contacts, read.contacts);
         const interop::ImportReport report = interop::importContacts(book.contacts, read, onExisting);
-        // The first import adds every person; the second finds them all stored.
-        QCOMPARE(int(count.fresh), onExisting == OnExisting::skip ? rows : 0);
-        QCOMPARE(int(report.added), onExisting == OnExisting::skip ? rows : 0);
+        // The first import adds every person; the others find them all stored.
+        QCOMPARE(int(count.fresh), first ? rows : 0);
+        QCOMPARE(int(report.added), first ? rows : 0);
         QCOMPARE(int(report.changed), 0);
         QCOMPARE(book.file.count(), rows);
+        first = false;
     }
     // Without a date in the file, a contact is dated by the day of its import.
     for (const Contact &c : book.contacts.all())
