@@ -2,6 +2,7 @@
 
 #include "store/contact_table.h"
 #include "store/database_copy.h"
+#include "store/shown_value.h"
 #include "store/sync_state.h"
 
 #include <QCoreApplication>
@@ -529,18 +530,61 @@ void ContactBook::readNames(const Database &db, QStringList &names)
             throw StoreError(-1, QCoreApplication::translate("store", "A contact without a name was found; the name "
                                                                       "choices stop there.")
                                      .toStdString());
-        names << textOf(ContactListing::bounded(distinct.text(0)));
+        names << textOf(shownPart(distinct.text(0)));
     }
 }
 
-void ContactBook::readListing(ContactListing &rows)
+namespace {
+// The statement of `fields` of the rows from row id ?1 to ?2.
+std::string selectFields(std::span<const Field> fields, const char *where)
 {
-    guarded([&] { rows.readAll(db_); });
+    std::string sql = "select rowid";
+    for (const Field f : fields)
+        sql.append(", ").append(kColumns[size_t(f)]);
+    return sql + " from zendrel where " + where;
 }
 
-bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kReadCells])
+// Hands the row the statement is on to `visit`, through `cells`.
+void visitRow(const Statement &row, std::vector<std::string_view> &cells, const ContactBook::FieldsVisitor &visit)
 {
-    return guarded([&] { return ContactListing::readOne(db_, id, cells); });
+    for (size_t c = 0; c < cells.size(); ++c)
+        cells[c] = row.text(int(c) + 1);
+    visit(row.integer(0), cells);
+}
+} // namespace
+
+void ContactBook::eachRow(std::span<const Field> fields, const FieldsVisitor &visit, int64_t from, int64_t to)
+{
+    guarded([&] {
+        Statement rows(db_, selectFields(fields, "rowid between ?1 and ?2 order by rowid"));
+        rows.bind(1, from);
+        rows.bind(2, to);
+        std::vector<std::string_view> cells(fields.size());
+        while (rows.step())
+            visitRow(rows, cells, visit);
+    });
+}
+
+bool ContactBook::readRow(int64_t id, std::span<const Field> fields, const FieldsVisitor &visit)
+{
+    return guarded([&] {
+        Statement row(db_, selectFields(fields, "rowid = ?1"));
+        row.bind(1, id);
+        if (!row.step())
+            return false;
+        std::vector<std::string_view> cells(fields.size());
+        visitRow(row, cells, visit);
+        return true;
+    });
+}
+
+std::optional<ContactBook::Extent> ContactBook::extent() const
+{
+    Statement size(db_, "select min(rowid), max(rowid), (select page_count from pragma_page_count()) * "
+                        "(select page_size from pragma_page_size()) from zendrel");
+    if (!size.step() || size.isNull(0))
+        return std::nullopt;
+    return Extent{size.integer(0), size.integer(1), size.integer(2)};
 }
 
 bool ContactBook::refreshIfChanged()
