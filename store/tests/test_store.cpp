@@ -162,6 +162,46 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, ContactBook::readNames(db, more));
     }
 
+    void theReadingDoorGivesTheFieldsAskedInTheirOrder()
+    {
+        TestBook file;
+        Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+        ContactBook book(db);
+        const int64_t anna = book.save(entry("ANNA")).id, bob = book.save(entry("BOB")).id;
+        const int64_t carl = file.add({{column::name, "CARL"}}); // the other fields Null
+        // Fields out of the table's order, one twice: each cell is its field's column.
+        const Field asked[] = {Field::addlInfo, Field::name, Field::updated, Field::homeNo, Field::name};
+        auto rowsOf = [&](int64_t from, int64_t to) {
+            QStringList rows;
+            book.eachRow(asked, [&](int64_t id, std::span<const std::string_view> cells) {
+                QStringList row{QString::number(id)};
+                for (const std::string_view cell : cells)
+                    row << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+                rows << row.join('|');
+            }, from, to);
+            return rows;
+        };
+        auto filledRow = [](int64_t id, const QString &name) {
+            return QStringLiteral("%1|fvq_zd_addl_info of %2|%2|2024-03-05|fvq_zd_home_no of %2|%2").arg(id).arg(name);
+        };
+        const QString annaRow = filledRow(anna, "ANNA"), bobRow = filledRow(bob, "BOB");
+        const QString carlRow = QStringLiteral("%1||CARL|||CARL").arg(carl);
+        QCOMPARE(rowsOf(INT64_MIN, INT64_MAX), (QStringList{annaRow, bobRow, carlRow}));
+        QCOMPARE(rowsOf(bob, carl), (QStringList{bobRow, carlRow})); // both ends belong to the range
+        QCOMPARE(rowsOf(carl + 1, INT64_MAX), QStringList());
+
+        QString one;
+        QVERIFY(book.readRow(bob, asked, [&](int64_t id, std::span<const std::string_view> cells) {
+            one = QString::number(id) + '|' + QString::fromUtf8(cells[0].data(), qsizetype(cells[0].size()));
+        }));
+        QCOMPARE(one, QStringLiteral("%1|fvq_zd_addl_info of BOB").arg(bob));
+        book.remove(shownInList(*book.find(bob)));
+        bool visited = false;
+        QVERIFY(!book.readRow(bob, asked, [&](int64_t, std::span<const std::string_view>) { visited = true; }));
+        QVERIFY(!visited);
+        QCOMPARE(book.extent()->highest, carl);
+    }
+
     void findByNameFindsTheFirstRowWithTheSameKey_data()
     {
         QTest::addColumn<QStringList>("stored"); // names in row order
