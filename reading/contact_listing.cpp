@@ -214,7 +214,7 @@ void ContactListing::readAll(ContactBook &book)
     }
     reader.join();
     if (upperFailed)
-        std::rethrow_exception(upperFailed); // the rows read are the lower end's, all before it
+        book.rethrowRead(upperFailed); // the rows read are the lower end's, all before it
     // The upper end's stretches, last read first, join in row id order.
     for (size_t k = upperEnds.size(); k-- > 0;) {
         const size_t from = k == 0 ? 0 : upperEnds[k - 1], to = upperEnds[k];

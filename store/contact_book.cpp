@@ -578,6 +578,11 @@ bool ContactBook::readRow(int64_t id, std::span<const Field> fields, const Field
     });
 }
 
+void ContactBook::rethrowRead(std::exception_ptr failed)
+{
+    guarded([&] { std::rethrow_exception(failed); });
+}
+
 std::optional<ContactBook::Extent> ContactBook::extent() const
 {
     Statement size(db_, "select min(rowid), max(rowid), (select page_count from pragma_page_count()) * "

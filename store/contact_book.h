@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <future>
 #include <optional>
@@ -142,6 +143,10 @@ public:
         int64_t lowest = 0, highest = 0, fileBytes = 0;
     };
     std::optional<Extent> extent() const;
+    // Throws again what a read of this book's file on a connection of its
+    // own (another thread's) threw; damage that it tells of is noted as
+    // found by this book.
+    void rethrowRead(std::exception_ptr failed);
 
     // True, and `reset` told, when another connection changed the file
     // since the last look.

@@ -87,6 +87,30 @@ private slots:
         QVERIFY(d.book->findByName(QStringLiteral("new one")));
     }
 
+    void damageMetByTheListsSecondReaderIsTheBooks()
+    {
+        // Large enough to be read from both ends at once; the damaged page
+        // lies among the last rows, where the second reader begins.
+        TestBook file;
+        file.addMany(std::vector<testing::Fields>(size_t(ContactListing::kSplitRows) + 1000, TestBook::named("Someone")));
+        int64_t leaves = 0;
+        {
+            const Database db(file.path().toStdString(), Database::Mode::ReadOnly);
+            Statement count(db, "select count(*) from dbstat where name = 'zendrel' and pagetype = 'leaf'");
+            count.step();
+            leaves = count.integer(0);
+        }
+        testing::damagePage(file.path(), "zendrel", int(leaves - 2));
+        AppointmentsClass store(file.folder());
+        QCOMPARE(store.Conopen(), 0);
+        ContactBook book(store.cn().database());
+        QSignalSpy found(&book, &ContactBook::damageFound);
+        ContactListing rows;
+        QVERIFY_THROWS_EXCEPTION(StoreError, rows.readAll(book));
+        QVERIFY(book.damaged());
+        QCOMPARE(found.count(), 1);
+    }
+
     void theQuickCheckFindsADamagedIndex()
     {
         // The table reads well; only the name index is damaged.
