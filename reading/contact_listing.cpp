@@ -241,8 +241,8 @@ void ContactListing::reserve(size_t rows, size_t textBytes)
 
 void ContactListing::readRange(ContactBook &book, int64_t from, int64_t to)
 {
-    book.eachRow(kReadFields, [this](int64_t rowid, std::span<const std::string_view> cells) { append(rowid, cells); },
-                 from, to);
+    book.eachRow(kReadFields, from, to,
+                 [this](int64_t rowid, std::span<const std::string_view> cells) { append(rowid, cells); });
 }
 
 bool ContactListing::readOne(ContactBook &book, int64_t rowid, std::string (&cells)[kReadCells])

@@ -51,7 +51,8 @@ void ContactSnapshot::append(std::span<const std::string_view> fields)
 ContactSnapshot::ContactSnapshot(const std::string &path) : ContactSnapshot()
 {
     OpenBook open(path);
-    open.book->eachRow(kEveryField, [&](int64_t, std::span<const std::string_view> fields) { append(fields); });
+    open.book->eachRow(kEveryField, INT64_MIN, INT64_MAX,
+                       [&](int64_t, std::span<const std::string_view> fields) { append(fields); });
     total_ = order_.size();
     // SQLite orders by bytes; the contact list orders as people read, and
     // the report follows the list. Equal names keep the table's order.

@@ -535,46 +535,53 @@ void ContactBook::readNames(const Database &db, QStringList &names)
 }
 
 namespace {
-// The statement of `fields` of the rows from row id ?1 to ?2.
-std::string selectFields(std::span<const Field> fields, const char *where)
+// The statement of the row id and `fields` of the rows that `rest` chooses.
+std::string selectFields(std::span<const Field> fields, const char *rest)
 {
     std::string sql = "select rowid";
     for (const Field f : fields)
         sql.append(", ").append(kColumns[size_t(f)]);
-    return sql + " from zendrel where " + where;
+    return sql + " from zendrel" + rest;
 }
 
-// Hands the row the statement is on to `visit`, through `cells`.
-void visitRow(const Statement &row, std::vector<std::string_view> &cells, const ContactBook::FieldsVisitor &visit)
+// Hands each row of the statement to `visit`; whether there was one.
+bool visitRows(Statement &rows, size_t fields, const ContactBook::FieldsVisitor &visit)
 {
-    for (size_t c = 0; c < cells.size(); ++c)
-        cells[c] = row.text(int(c) + 1);
-    visit(row.integer(0), cells);
+    std::vector<std::string_view> cells(fields);
+    bool any = false;
+    for (; rows.step(); any = true) {
+        for (size_t c = 0; c < cells.size(); ++c)
+            cells[c] = rows.text(int(c) + 1);
+        visit(rows.integer(0), cells);
+    }
+    return any;
 }
 } // namespace
 
-void ContactBook::eachRow(std::span<const Field> fields, const FieldsVisitor &visit, int64_t from, int64_t to)
+void ContactBook::eachRow(std::span<const Field> fields, int64_t from, int64_t to, const FieldsVisitor &visit)
 {
     guarded([&] {
-        Statement rows(db_, selectFields(fields, "rowid between ?1 and ?2 order by rowid"));
+        Statement rows(db_, selectFields(fields, " where rowid between ?1 and ?2 order by rowid"));
         rows.bind(1, from);
         rows.bind(2, to);
-        std::vector<std::string_view> cells(fields.size());
-        while (rows.step())
-            visitRow(rows, cells, visit);
+        visitRows(rows, fields.size(), visit);
+    });
+}
+
+void ContactBook::eachRow(std::span<const Field> fields, const FieldsVisitor &visit)
+{
+    guarded([&] {
+        Statement rows(db_, selectFields(fields, ""));
+        visitRows(rows, fields.size(), visit);
     });
 }
 
 bool ContactBook::readRow(int64_t id, std::span<const Field> fields, const FieldsVisitor &visit)
 {
     return guarded([&] {
-        Statement row(db_, selectFields(fields, "rowid = ?1"));
+        Statement row(db_, selectFields(fields, " where rowid = ?1"));
         row.bind(1, id);
-        if (!row.step())
-            return false;
-        std::vector<std::string_view> cells(fields.size());
-        visitRow(row, cells, visit);
-        return true;
+        return visitRows(row, fields.size(), visit);
     });
 }
 

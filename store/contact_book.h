@@ -131,8 +131,10 @@ public:
     using FieldsVisitor = std::function<void(int64_t id, std::span<const std::string_view> fields)>;
     // Every row whose id lies from `from` to `to`, in row order. On an error
     // the rows visited before it stay visited and the error is thrown.
-    void eachRow(std::span<const Field> fields, const FieldsVisitor &visit, int64_t from = INT64_MIN,
-                 int64_t to = INT64_MAX);
+    void eachRow(std::span<const Field> fields, int64_t from, int64_t to, const FieldsVisitor &visit);
+    // Every row, in no set order: where an index holds the fields asked,
+    // SQLite may read it rather than the larger table.
+    void eachRow(std::span<const Field> fields, const FieldsVisitor &visit);
     // One row; false, and `visit` not called, when it is gone.
     bool readRow(int64_t id, std::span<const Field> fields, const FieldsVisitor &visit);
     // The smallest and the largest row id and the file's size in bytes: the

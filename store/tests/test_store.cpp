@@ -171,14 +171,16 @@ private slots:
         const int64_t carl = file.add({{column::name, "CARL"}}); // the other fields Null
         // Fields out of the table's order, one twice: each cell is its field's column.
         const Field asked[] = {Field::addlInfo, Field::name, Field::updated, Field::homeNo, Field::name};
+        QStringList rows;
+        const ContactBook::FieldsVisitor collect = [&](int64_t id, std::span<const std::string_view> cells) {
+            QStringList row{QString::number(id)};
+            for (const std::string_view cell : cells)
+                row << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+            rows << row.join('|');
+        };
         auto rowsOf = [&](int64_t from, int64_t to) {
-            QStringList rows;
-            book.eachRow(asked, [&](int64_t id, std::span<const std::string_view> cells) {
-                QStringList row{QString::number(id)};
-                for (const std::string_view cell : cells)
-                    row << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
-                rows << row.join('|');
-            }, from, to);
+            rows.clear();
+            book.eachRow(asked, from, to, collect);
             return rows;
         };
         auto filledRow = [](int64_t id, const QString &name) {
@@ -189,6 +191,17 @@ private slots:
         QCOMPARE(rowsOf(INT64_MIN, INT64_MAX), (QStringList{annaRow, bobRow, carlRow}));
         QCOMPARE(rowsOf(bob, carl), (QStringList{bobRow, carlRow})); // both ends belong to the range
         QCOMPARE(rowsOf(carl + 1, INT64_MAX), QStringList());
+        // Every row in no set order; the name alone may come from the name index.
+        rows.clear();
+        book.eachRow(asked, collect);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{annaRow, bobRow, carlRow}));
+        rows.clear();
+        const Field name[] = {Field::name};
+        book.eachRow(name, collect);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{QStringLiteral("%1|ANNA").arg(anna), QStringLiteral("%1|BOB").arg(bob),
+                                    QStringLiteral("%1|CARL").arg(carl)}));
 
         QString one;
         QVERIFY(book.readRow(bob, asked, [&](int64_t id, std::span<const std::string_view> cells) {
