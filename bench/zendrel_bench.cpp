@@ -20,10 +20,10 @@
 
 #include "main_window/contact_list_model.h"
 #include "main_window/frm_appointment.h"
+#include "reading/contact_listing.h"
 #include "report/data_environment.h"
 #include "report/namewise_rep.h"
 #include "store/contact_book.h"
-#include "store/contact_listing.h"
 #include "store/contact_table.h"
 #include "ui/message_boxes.h"
 
@@ -159,11 +159,12 @@ void expectRows(frm_appointment &w, int rows, const char *step)
 void measureListMemory(const std::string &path, int64_t contacts, Figures &figures)
 {
     store::Database db(path, store::Database::Mode::ReadOnly);
+    store::ContactBook book(db);
     const int64_t before = bench::residentBytes();
     const bool peakKnown = bench::resetPeakResident();
     ContactListModel model;
     store::ContactListing listing;
-    listing.readAll(db);
+    listing.readAll(book);
     model.fill(std::move(listing));
     const int64_t peak = bench::peakResidentBytes();
     const int64_t after = bench::residentBytes();

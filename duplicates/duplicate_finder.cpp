@@ -1,8 +1,8 @@
 #include "duplicates/duplicate_finder.h"
 
+#include "reading/search_text.h"
 #include "store/contact_table.h"
 #include "store/phone_number.h"
-#include "store/search_text.h"
 #include "store/contact.h"
 
 #include <QCoreApplication>

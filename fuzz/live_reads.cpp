@@ -2,8 +2,8 @@
 
 #include "main_window/contact_list_model.h"
 #include "main_window/name_choices.h"
+#include "reading/contact_listing.h"
 #include "store/contact_book.h"
-#include "store/contact_listing.h"
 
 #include <chrono>
 
@@ -24,7 +24,7 @@ void readAsTheWindowDoes(store::Database &db)
 {
     store::ContactBook book(db);
     store::ContactListing listing;
-    book.readListing(listing);
+    listing.readAll(book);
     ContactListModel list;
     list.fill(std::move(listing));
     NameChoices choices;

@@ -3,6 +3,7 @@
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
 #include "main_window/name_choices.h"
+#include "reading/contact_listing.h"
 #include "store/contact_book.h"
 #include "ui/message_boxes.h"
 
@@ -40,7 +41,7 @@ void BookFollower::fill()
     store::ContactListing rows;
     QString error; // empty when every row was read
     try {
-        book_->readListing(rows);
+        rows.readAll(*book_);
     } catch (const store::StoreError &e) {
         error = errorText(e); // the rows read before it stay
     }
@@ -115,7 +116,7 @@ void BookFollower::showRowChange(int64_t rowid)
     }
     try {
         std::string cells[store::ContactListing::kReadCells];
-        if (book_->listed(rowid, cells))
+        if (store::ContactListing::readOne(*book_, rowid, cells))
             list_.upsert(rowid, cells);
         else
             list_.remove(rowid);

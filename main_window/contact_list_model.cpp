@@ -1,6 +1,6 @@
 #include "main_window/contact_list_model.h"
 
-#include "store/search_text.h"
+#include "reading/search_text.h"
 
 #include <QCoreApplication>
 

@@ -6,10 +6,10 @@
 // full fill would give, without reading the table again. A search narrows
 // the rows shown; their numbers stay those of the whole list.
 
+#include "reading/contact_listing.h"
+#include "reading/text_order.h"
 #include "store/contact.h"
-#include "store/contact_listing.h"
 #include "store/fields.h"
-#include "store/text_order.h"
 
 #include <QAbstractTableModel>
 

@@ -2,7 +2,7 @@
 
 #include "main_window/contact_list_model.h"
 #include "store/contact_book.h"
-#include "store/contact_listing.h"
+#include "store/shown_value.h"
 
 void NameChoices::follow(store::ContactBook &book)
 {
@@ -71,7 +71,7 @@ void NameChoices::update(const QString &gone, const QString &added)
     }
     if (!stillHeld) {
         const std::string whole = gone.toStdString();
-        if (const auto [at, known] = find(store::ContactListing::bounded(whole)); known) {
+        if (const auto [at, known] = find(store::shownPart(whole)); known) {
             beginRemoveRows({}, int(at), int(at));
             choices_.erase(choices_.begin() + ptrdiff_t(at));
             endRemoveRows();
@@ -79,7 +79,7 @@ void NameChoices::update(const QString &gone, const QString &added)
     }
     if (added.isEmpty())
         return;
-    std::string name(store::ContactListing::bounded(added.toStdString()));
+    std::string name(store::shownPart(added.toStdString()));
     if (const auto [at, known] = find(name); !known) {
         beginInsertRows({}, int(at), int(at));
         choices_.insert(choices_.begin() + ptrdiff_t(at), uint32_t(added_.size()) | kAdded);

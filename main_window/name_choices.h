@@ -4,8 +4,8 @@
 // them all again. The names are not copied: a choice is the entry of the
 // contact list that holds the name, and its text is the list's own.
 
-#include "store/huge_pages.h"
-#include "store/text_order.h"
+#include "reading/huge_pages.h"
+#include "reading/text_order.h"
 
 #include <QAbstractListModel>
 

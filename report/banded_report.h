@@ -3,7 +3,7 @@
 // pages once and painted a page at a time onto any paged device. Positions
 // and sizes are in twips (1/1440 inch).
 
-#include "store/contact_snapshot.h"
+#include "reading/contact_snapshot.h"
 
 #include <QPageSize>
 #include <QRect>

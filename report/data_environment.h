@@ -2,8 +2,8 @@
 // The report's data source: a connection of its own to the address book and
 // one command whose rows stay as they were read until they are closed.
 
+#include "reading/contact_snapshot.h"
 #include "store/connection.h"
-#include "store/contact_snapshot.h"
 
 #include <QString>
 

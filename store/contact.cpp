@@ -1,6 +1,6 @@
 #include "store/contact.h"
 
-#include "store/contact_listing.h"
+#include "store/shown_value.h"
 
 namespace store {
 
@@ -10,7 +10,7 @@ bool holds(const Contact &c, const Contact &shown)
         if (!shown.values[size_t(f)])
             continue;
         const QByteArray stored = c.text(Field(f)).toUtf8();
-        const std::string_view listed = ContactListing::bounded({stored.constData(), size_t(stored.size())});
+        const std::string_view listed = shownPart({stored.constData(), size_t(stored.size())});
         if (shown.values[size_t(f)]->toUtf8() != QByteArrayView(listed.data(), qsizetype(listed.size())))
             return false;
     }

@@ -2,6 +2,7 @@
 
 #include "store/contact_table.h"
 #include "store/database_copy.h"
+#include "store/shown_value.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -613,14 +614,69 @@ bool ContactBook::holdsName(const QString &name) const
     return exact.step();
 }
 
-void ContactBook::readListing(ContactListing &rows)
+namespace {
+// The statement of the row id and `fields` of the rows that `rest` chooses.
+std::string selectFields(std::span<const Field> fields, const char *rest)
 {
-    guarded([&] { rows.readAll(db_); });
+    std::string sql = "select rowid";
+    for (const Field f : fields)
+        sql.append(", ").append(kColumns[size_t(f)]);
+    return sql + " from zendrel" + rest;
 }
 
-bool ContactBook::listed(int64_t id, std::string (&cells)[ContactListing::kReadCells])
+// Hands each row of the statement to `visit`; whether there was one.
+bool visitRows(Statement &rows, size_t fields, const ContactBook::FieldsVisitor &visit)
 {
-    return guarded([&] { return ContactListing::readOne(db_, id, cells); });
+    std::vector<std::string_view> cells(fields);
+    bool any = false;
+    for (; rows.step(); any = true) {
+        for (size_t c = 0; c < cells.size(); ++c)
+            cells[c] = rows.text(int(c) + 1);
+        visit(rows.integer(0), cells);
+    }
+    return any;
+}
+} // namespace
+
+void ContactBook::eachRow(std::span<const Field> fields, int64_t from, int64_t to, const FieldsVisitor &visit)
+{
+    guarded([&] {
+        Statement rows(db_, selectFields(fields, " where rowid between ?1 and ?2 order by rowid"));
+        rows.bind(1, from);
+        rows.bind(2, to);
+        visitRows(rows, fields.size(), visit);
+    });
+}
+
+void ContactBook::eachRow(std::span<const Field> fields, const FieldsVisitor &visit)
+{
+    guarded([&] {
+        Statement rows(db_, selectFields(fields, ""));
+        visitRows(rows, fields.size(), visit);
+    });
+}
+
+bool ContactBook::readRow(int64_t id, std::span<const Field> fields, const FieldsVisitor &visit)
+{
+    return guarded([&] {
+        Statement row(db_, selectFields(fields, " where rowid = ?1"));
+        row.bind(1, id);
+        return visitRows(row, fields.size(), visit);
+    });
+}
+
+void ContactBook::rethrowRead(std::exception_ptr failed)
+{
+    guarded([&] { std::rethrow_exception(failed); });
+}
+
+std::optional<ContactBook::Extent> ContactBook::extent() const
+{
+    Statement size(db_, "select min(rowid), max(rowid), (select page_count from pragma_page_count()) * "
+                        "(select page_size from pragma_page_size()) from zendrel");
+    if (!size.step() || size.isNull(0))
+        return std::nullopt;
+    return Extent{size.integer(0), size.integer(1), size.integer(2)};
 }
 
 void ContactBook::backupTo(const QString &destination) const { backupDatabase(db_, destination); }

@@ -5,7 +5,6 @@
 // it tells what changed so every view of the contacts stays in step.
 
 #include "store/contact.h"
-#include "store/contact_listing.h"
 #include "store/name_index.h"
 #include "store/rescue.h"
 #include "store/sqlite.h"
@@ -14,10 +13,12 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <map>
 #include <future>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -189,11 +190,30 @@ public:
 
     // Whether some row's name is exactly this text, letter case included.
     bool holdsName(const QString &name) const;
-    // Appends the listed columns of every row; on an error the rows read
-    // before it stay and the error is thrown.
-    void readListing(ContactListing &rows);
-    // The listed and searched columns of one row; false when it is gone.
-    bool listed(int64_t id, std::string (&cells)[ContactListing::kReadCells]);
+    // The door of views that keep rows of their own, such as the contact
+    // list: only the fields asked, in their order, as SQLite holds them
+    // (UTF-8, empty for Null), viewed only until `visit` returns.
+    using FieldsVisitor = std::function<void(int64_t id, std::span<const std::string_view> fields)>;
+    // Every row whose id lies from `from` to `to`, in row order. On an error
+    // the rows visited before it stay visited and the error is thrown.
+    void eachRow(std::span<const Field> fields, int64_t from, int64_t to, const FieldsVisitor &visit);
+    // Every row, in no set order: where an index holds the fields asked,
+    // SQLite may read it rather than the larger table.
+    void eachRow(std::span<const Field> fields, const FieldsVisitor &visit);
+    // One row; false, and `visit` not called, when it is gone.
+    bool readRow(int64_t id, std::span<const Field> fields, const FieldsVisitor &visit);
+    // The smallest and the largest row id and the file's size in bytes: the
+    // room a reader of every row may want. Nothing when there are no rows.
+    // Only a hint: SQLite may read an index for it, so an error here is not
+    // taken as damage of the book.
+    struct Extent {
+        int64_t lowest = 0, highest = 0, fileBytes = 0;
+    };
+    std::optional<Extent> extent() const;
+    // Throws again what a read of this book's file on a connection of its
+    // own (another thread's) threw; damage that it tells of is noted as
+    // found by this book.
+    void rethrowRead(std::exception_ptr failed);
 
     // Copies the book, as it is, to a file of its own (see backupDatabase).
     void backupTo(const QString &destination) const;

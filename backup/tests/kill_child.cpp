@@ -1,5 +1,6 @@
 // Does one thing to address books over and over, without end, until it is
 // killed: Saves, Deletes, backups or restores, as the program does them.
+#include "reading/contact_listing.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 #include "store/database_copy.h"
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
         }
         if (std::strcmp(mode, "delete") == 0 && argc == 3) {
             ContactListing rows;
-            contacts.readListing(rows);
+            rows.readAll(contacts);
             ready();
             for (size_t r = 0; r < rows.size(); ++r)
                 contacts.remove(shownInList(rows, r));

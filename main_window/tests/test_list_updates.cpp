@@ -5,6 +5,7 @@
 
 #include "main_window/contact_list_model.h"
 #include "main_window/name_choices.h"
+#include "store/contact_book.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -77,8 +78,9 @@ private slots:
 
             ContactListModel fresh;
             fresh.sortByColumn(model.sortColumn());
+            store::ContactBook book(w.appointments().cn().database());
             store::ContactListing listing;
-            listing.readAll(w.appointments().cn().database());
+            listing.readAll(book);
             fresh.fill(std::move(listing));
             QCOMPARE(rowsOf(model), rowsOf(fresh));
             NameChoices freshChoices;

@@ -1,9 +1,9 @@
 // Files and values a user may meet that the program did not write: tables
 // that hide or lack row ids, pipes and devices, row ids far apart, values of
 // megabytes, bytes that are not UTF-8.
+#include "reading/contact_listing.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
-#include "store/contact_listing.h"
 #include "store/database_copy.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/test_book.h"
@@ -179,17 +179,14 @@ private slots:
         }
         AppointmentsClass book(file.folder());
         QCOMPARE(book.Conopen(), 0);
-        ContactListing plain;
-        plain.readAll(book.cn().database());
-        ContactListing listed;
-        ContactBook(book.cn().database()).readListing(listed);
-        for (const ContactListing *rows : {&plain, &listed}) {
-            QCOMPARE(rows->size(), size_t(3));
-            QCOMPARE(rows->rowid(0), low);
-            QCOMPARE(rows->rowid(1), -1);
-            QCOMPARE(rows->rowid(2), high);
-            QCOMPARE(rows->text(2, 0), QString("HIGH"));
-        }
+        ContactBook contacts(book.cn().database());
+        ContactListing rows;
+        rows.readAll(contacts);
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows.rowid(0), low);
+        QCOMPARE(rows.rowid(1), -1);
+        QCOMPARE(rows.rowid(2), high);
+        QCOMPARE(rows.text(2, 0), QString("HIGH"));
     }
 
     void longValuesAreCutInTheListAndKeptWhole()
@@ -218,7 +215,7 @@ private slots:
         QCOMPARE(book.Conopen(), 0);
         ContactBook contacts(book.cn().database());
         ContactListing listed;
-        contacts.readListing(listed);
+        listed.readAll(contacts);
         QCOMPARE(listed.size(), size_t(1));
         const std::string_view name = listed.cell(0, 0), address = listed.cell(0, 4);
         QVERIFY2(name.size() >= 512 && name.size() <= 4096, qPrintable(QString::number(name.size())));
@@ -261,7 +258,7 @@ private slots:
         QCOMPARE(book.Conopen(), 0);
         ContactBook contacts(book.cn().database());
         ContactListing rows;
-        contacts.readListing(rows);
+        rows.readAll(contacts);
         std::optional<Contact> anna = contacts.find(rows.rowid(0));
         QVERIFY(anna);
 

@@ -1,5 +1,6 @@
 // A damaged address book: found when SQLite or the quick check says so,
 // written no more, and what can still be read saved as the book.
+#include "reading/contact_listing.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 #include "store/contact_table.h"
@@ -51,7 +52,7 @@ private slots:
         DamagedBook d("zendrel");
         QSignalSpy found(d.book.get(), &ContactBook::damageFound);
         ContactListing rows;
-        QVERIFY_THROWS_EXCEPTION(StoreError, d.book->readListing(rows));
+        QVERIFY_THROWS_EXCEPTION(StoreError, rows.readAll(*d.book));
         QVERIFY(d.book->damaged());
         QCOMPARE(found.count(), 1);
 
@@ -78,7 +79,7 @@ private slots:
         QVERIFY(check.step());
         QCOMPARE(check.text(0), std::string_view("ok"));
         ContactListing after;
-        d.book->readListing(after);
+        after.readAll(*d.book);
         QCOMPARE(after.size(), rescued.contacts);
         QCOMPARE(d.book->find(after.rowid(0))->text(Field::name), after.text(0, 0));
         QVERIFY(d.book->findByName(QStringLiteral("contact 0000")));
@@ -86,12 +87,36 @@ private slots:
         QVERIFY(d.book->findByName(QStringLiteral("new one")));
     }
 
+    void damageMetByTheListsSecondReaderIsTheBooks()
+    {
+        // Large enough to be read from both ends at once; the damaged page
+        // lies among the last rows, where the second reader begins.
+        TestBook file;
+        file.addMany(std::vector<testing::Fields>(size_t(ContactListing::kSplitRows) + 1000, TestBook::named("Someone")));
+        int64_t leaves = 0;
+        {
+            const Database db(file.path().toStdString(), Database::Mode::ReadOnly);
+            Statement count(db, "select count(*) from dbstat where name = 'zendrel' and pagetype = 'leaf'");
+            count.step();
+            leaves = count.integer(0);
+        }
+        testing::damagePage(file.path(), "zendrel", int(leaves - 2));
+        AppointmentsClass store(file.folder());
+        QCOMPARE(store.Conopen(), 0);
+        ContactBook book(store.cn().database());
+        QSignalSpy found(&book, &ContactBook::damageFound);
+        ContactListing rows;
+        QVERIFY_THROWS_EXCEPTION(StoreError, rows.readAll(book));
+        QVERIFY(book.damaged());
+        QCOMPARE(found.count(), 1);
+    }
+
     void theQuickCheckFindsADamagedIndex()
     {
         // The table reads well; only the name index is damaged.
         DamagedBook d("zendrel_name");
         ContactListing rows;
-        d.book->readListing(rows);
+        rows.readAll(*d.book);
         QCOMPARE(int(rows.size()), kContacts);
         QVERIFY(!d.book->damaged());
         QSignalSpy found(d.book.get(), &ContactBook::damageFound);

@@ -1,8 +1,6 @@
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
-#include "store/contact_listing.h"
 #include "store/contact_table.h"
-#include "store/text_order.h"
 #include "tests/support/test_book.h"
 
 #include <QFile>
@@ -12,6 +10,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <limits>
 
 using namespace store;
 using namespace store::contacts;
@@ -151,11 +151,11 @@ private slots:
         ContactBook book(db);
         // The names the list shows and offers, each row's, in row order.
         auto listedNames = [&] {
-            ContactListing rows;
-            book.readListing(rows);
             QStringList names;
-            for (size_t r = 0; r < rows.size(); ++r)
-                names << rows.text(r, 0);
+            const Field name[] = {Field::name};
+            book.eachRow(name, 0, std::numeric_limits<int64_t>::max(), [&](int64_t, std::span<const std::string_view> f) {
+                names << QString::fromUtf8(f[0].data(), qsizetype(f[0].size()));
+            });
             return names;
         };
         QCOMPARE(listedNames(), stored);
@@ -169,6 +169,59 @@ private slots:
         // A row without a name is listed, and its name is empty.
         file.add({{column::name, QString()}, {column::city, "Rome"}});
         QCOMPARE(listedNames(), stored + QStringList{QString()});
+    }
+
+    void theReadingDoorGivesTheFieldsAskedInTheirOrder()
+    {
+        TestBook file;
+        Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+        ContactBook book(db);
+        const int64_t anna = book.save(entry("ANNA")).id, bob = book.save(entry("BOB")).id;
+        const int64_t carl = file.add({{column::name, "CARL"}}); // the other fields Null
+        // Fields out of the table's order, one twice: each cell is its field's column.
+        const Field asked[] = {Field::addlInfo, Field::name, Field::updated, Field::homeNo, Field::name};
+        QStringList rows;
+        const ContactBook::FieldsVisitor collect = [&](int64_t id, std::span<const std::string_view> cells) {
+            QStringList row{QString::number(id)};
+            for (const std::string_view cell : cells)
+                row << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+            rows << row.join('|');
+        };
+        auto rowsOf = [&](int64_t from, int64_t to) {
+            rows.clear();
+            book.eachRow(asked, from, to, collect);
+            return rows;
+        };
+        auto filledRow = [](int64_t id, const QString &name) {
+            return QStringLiteral("%1|fvq_zd_addl_info of %2|%2|2024-03-05|fvq_zd_home_no of %2|%2").arg(id).arg(name);
+        };
+        const QString annaRow = filledRow(anna, "ANNA"), bobRow = filledRow(bob, "BOB");
+        const QString carlRow = QStringLiteral("%1||CARL|||CARL").arg(carl);
+        QCOMPARE(rowsOf(INT64_MIN, INT64_MAX), (QStringList{annaRow, bobRow, carlRow}));
+        QCOMPARE(rowsOf(bob, carl), (QStringList{bobRow, carlRow})); // both ends belong to the range
+        QCOMPARE(rowsOf(carl + 1, INT64_MAX), QStringList());
+        // Every row in no set order; the name alone may come from the name index.
+        rows.clear();
+        book.eachRow(asked, collect);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{annaRow, bobRow, carlRow}));
+        rows.clear();
+        const Field name[] = {Field::name};
+        book.eachRow(name, collect);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{QStringLiteral("%1|ANNA").arg(anna), QStringLiteral("%1|BOB").arg(bob),
+                                    QStringLiteral("%1|CARL").arg(carl)}));
+
+        QString one;
+        QVERIFY(book.readRow(bob, asked, [&](int64_t id, std::span<const std::string_view> cells) {
+            one = QString::number(id) + '|' + QString::fromUtf8(cells[0].data(), qsizetype(cells[0].size()));
+        }));
+        QCOMPARE(one, QStringLiteral("%1|fvq_zd_addl_info of BOB").arg(bob));
+        book.remove(shownInList(*book.find(bob)));
+        bool visited = false;
+        QVERIFY(!book.readRow(bob, asked, [&](int64_t, std::span<const std::string_view>) { visited = true; }));
+        QVERIFY(!visited);
+        QCOMPARE(book.extent()->highest, carl);
     }
 
     void findByNameFindsTheFirstRowWithTheSameKey_data()
@@ -604,64 +657,6 @@ private slots:
         // Opening it again finds nothing to do.
         QCOMPARE(app.Conopen(), 0);
         QCOMPARE(schemaOf(file.path()), schema);
-    }
-
-    void aLargeListingIsReadWholeAndInRowIdOrder_data()
-    {
-        QTest::addColumn<QString>("extremes"); // rows added at the far ends of the row ids
-        QTest::newRow("dense, then sparse") << QString();
-        QTest::newRow("also at both ends of the row ids")
-            << QString("(-9223372036854775808, 'LOWEST'), (9223372036854775807, 'HIGHEST'), (-5, 'MINUS FIVE')");
-    }
-    void aLargeListingIsReadWholeAndInRowIdOrder()
-    {
-        QFETCH(QString, extremes);
-        TestBook file;
-        {
-            Database db(file.path().toStdString(), Database::Mode::ReadWrite);
-            db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250000) "
-                    "insert into zendrel (rowid, fvq_zd_name, fvq_zd_City) "
-                    "select i * (1 + (i > 200000) * 40), printf('P%06d', i), printf('C%d', i) from n");
-            db.exec("delete from zendrel where rowid % 7 = 3");
-            if (!extremes.isEmpty())
-                db.exec(("insert into zendrel (rowid, fvq_zd_name) values " + extremes).toUtf8().constData());
-        }
-        Database db(file.path().toStdString(), Database::Mode::ReadOnly);
-        ContactListing listing;
-        listing.readAll(db);
-        Statement count(db, "select count(*) from zendrel");
-        count.step();
-        QVERIFY(count.integer(0) >= ContactListing::kSplitRows); // read from both ends at once
-        // Every row once, in row id order, with its own text.
-        Statement rows(db, "select rowid, fvq_zd_name, fvq_zd_City from zendrel order by rowid");
-        size_t row = 0;
-        for (; rows.step(); ++row) {
-            QVERIFY(row < listing.size());
-            QCOMPARE(listing.rowid(row), rows.integer(0));
-            QCOMPARE(listing.cell(row, 0), rows.text(1));
-            QCOMPARE(listing.cell(row, 6), rows.text(2));
-        }
-        QCOMPARE(listing.size(), row);
-    }
-
-    void listingOrdersNamesAsPeopleRead()
-    {
-        TestBook file;
-        QStringList names;
-        for (auto n : {"zoe", "ÉLODIE", "Ángel", "bob", "ADAM", "elena"})
-            names << QString::fromUtf8(n);
-        file.addNamed(names);
-        Database db(file.path().toStdString(), Database::Mode::ReadOnly);
-        ContactListing listing;
-        listing.readAll(db);
-        QCOMPARE(listing.size(), size_t(6));
-        std::vector<uint32_t> rows{0, 1, 2, 3, 4, 5};
-        TextOrder().sort(rows, [&](uint32_t r) { return listing.cell(r, 0); });
-        QStringList ordered;
-        for (auto r : rows)
-            ordered << listing.text(r, 0);
-        QCOMPARE(ordered, (QStringList{"ADAM", "Ángel", "bob", "elena", "ÉLODIE", "zoe"}));
-        QCOMPARE(listing.text(0, 6), QString("C-zoe"));
     }
 };
 

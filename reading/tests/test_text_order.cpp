@@ -1,5 +1,5 @@
 // The text order: the same answers as the locale's collator, faster.
-#include "store/text_order.h"
+#include "reading/text_order.h"
 
 #include <QCollator>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "store/text_order.h"
+#include "reading/text_order.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "store/huge_pages.h"
+#include "reading/huge_pages.h"
 
 #include <sys/mman.h>
 

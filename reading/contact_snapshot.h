@@ -1,18 +1,17 @@
 #pragma once
-// Every row of the contact table, all columns, read at one moment and kept
+// Every contact, every field, read at one moment and kept
 // in memory: what the printed contact list shows, unchanged by later saves
 // and deletes.
 
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace store {
-
-class Statement;
 
 class ContactSnapshot {
 public:
@@ -35,11 +34,10 @@ public:
     QString text(size_t row, int column) const;
 
 private:
-    ContactSnapshot() = default;
+    ContactSnapshot(); // no rows yet
     std::string_view stored(uint32_t row, int column) const;
-    void nameColumns(const Statement &rows);
-    // Appends the columns of the row the statement is on.
-    void append(const Statement &row);
+    // Appends a row: every field, in the order of the table's columns.
+    void append(std::span<const std::string_view> fields);
 
     std::vector<std::string> columns_;
     std::string values_;         // every cell, one after another

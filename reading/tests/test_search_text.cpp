@@ -2,8 +2,8 @@
 // way with Western European letters and its full fold through Qt both give
 // what ICU's decomposition and case mappings give; and the searched text of
 // a row, telephone numbers by their digits too.
-#include "store/contact_listing.h"
-#include "store/search_text.h"
+#include "reading/contact_listing.h"
+#include "reading/search_text.h"
 
 #include <QTest>
 

@@ -1,7 +1,9 @@
-#include "store/contact_listing.h"
+#include "reading/contact_listing.h"
 
+#include "reading/search_text.h"
+#include "store/contact_book.h"
 #include "store/phone_number.h"
-#include "store/search_text.h"
+#include "store/shown_value.h"
 
 #include <QCoreApplication>
 
@@ -20,13 +22,6 @@ std::string tooLarge()
 {
     return QCoreApplication::translate("store", "The address book is too large to list.").toStdString();
 }
-
-// The statement of the contact list; the order comes from the text order in
-// memory, as SQLite's own order is byte-wise.
-constexpr char kListSql[] =
-    "select rowid, fvq_zd_name, fvq_zd_home_no, fvq_zd_work_no, fvq_zd_mobile, "
-    "fvq_zd_Ad1, fvq_zd_Ad2, fvq_zd_City, fvq_zd_email, fvq_zd_addl_info from zendrel";
-const std::string kRangeSql = std::string(kListSql) + " where rowid between ?1 and ?2";
 
 // The row ids from `low` to `high` handed out a stretch at a time from both
 // ends, until the ends meet; the first and the last stretch reach to the
@@ -124,22 +119,12 @@ QString ContactListing::text(size_t row, int c) const
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
-std::string_view ContactListing::bounded(std::string_view utf8)
-{
-    if (utf8.size() <= kMaxCellBytes)
-        return utf8;
-    size_t end = kMaxCellBytes;
-    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-        --end; // a continuation byte: the character began before it
-    return utf8.substr(0, end);
-}
-
-void ContactListing::append(int64_t rowid, const std::string_view (&given)[kReadCells])
+void ContactListing::append(int64_t rowid, std::span<const std::string_view> given)
 {
     std::string_view cells[kReadCells];
     size_t added = 0;
     for (int c = 0; c < kReadCells; ++c) {
-        cells[c] = bounded(given[c]);
+        cells[c] = shownPart(given[size_t(c)]);
         added += cells[c].size();
     }
     if (arena_.size() + added > UINT32_MAX)
@@ -172,7 +157,7 @@ size_t ContactListing::memoryUsed() const
            searchEnds_.capacity() * sizeof(uint64_t) + arena_.size() + searchArena_.size();
 }
 
-void ContactListing::readAll(const Database &db)
+void ContactListing::readAll(ContactBook &book)
 {
     // Room for all of it at once. The row ids' span bounds the row count (a
     // count(*) would read the whole table) and the file's size the text;
@@ -180,13 +165,10 @@ void ContactListing::readAll(const Database &db)
     // it cannot be had, the read below says what is wrong.
     int64_t rows = 0, low = 0, high = 0, bytes = 0;
     try {
-        Statement size(db, "select min(rowid), max(rowid), "
-                           "(select page_count from pragma_page_count()) * (select page_size from pragma_page_size()) "
-                           "from zendrel");
-        if (size.step() && !size.isNull(0)) {
-            low = size.integer(0);
-            high = size.integer(1);
-            bytes = size.integer(2);
+        if (const auto extent = book.extent()) {
+            low = extent->lowest;
+            high = extent->highest;
+            bytes = extent->fileBytes;
             // A row takes a few bytes of the file at the least. The span is
             // worked out unsigned: row ids may lie further apart than int64_t holds.
             const uint64_t span = uint64_t(high) - uint64_t(low);
@@ -197,8 +179,7 @@ void ContactListing::readAll(const Database &db)
     // With room for the rows that Saves add later.
     reserve(size_t(rows) + 4096, size_t(bytes));
     if (rows < kSplitRows) {
-        Statement list(db, kRangeSql);
-        readRange(list, INT64_MIN, INT64_MAX);
+        readRange(book, INT64_MIN, INT64_MAX);
         return;
     }
     // A large table is read from both ends at once, the upper end on a
@@ -208,13 +189,14 @@ void ContactListing::readAll(const Database &db)
     ContactListing upper;
     std::vector<size_t> upperEnds; // the upper end's row count after each stretch
     std::exception_ptr upperFailed;
+    const std::string path = book.database().path();
     std::thread reader([&] {
         try {
             upper.reserve(size_t(rows) / 2 + 1, size_t(bytes) / 2);
-            const Database other(db.path(), Database::Mode::ReadOnly);
-            Statement list(other, kRangeSql);
+            Database other(path, Database::Mode::ReadOnly);
+            ContactBook otherBook(other);
             while (const auto stretch = stretches.takeHigh()) {
-                upper.readRange(list, stretch->first, stretch->second);
+                upper.readRange(otherBook, stretch->first, stretch->second);
                 upperEnds.push_back(upper.size());
             }
         } catch (...) {
@@ -223,9 +205,8 @@ void ContactListing::readAll(const Database &db)
         }
     });
     try {
-        Statement list(db, kRangeSql);
         while (const auto stretch = stretches.takeLow())
-            readRange(list, stretch->first, stretch->second);
+            readRange(book, stretch->first, stretch->second);
     } catch (...) {
         stretches.stop();
         reader.join();
@@ -233,7 +214,7 @@ void ContactListing::readAll(const Database &db)
     }
     reader.join();
     if (upperFailed)
-        std::rethrow_exception(upperFailed); // the rows read are the lower end's, all before it
+        book.rethrowRead(upperFailed); // the rows read are the lower end's, all before it
     // The upper end's stretches, last read first, join in row id order.
     for (size_t k = upperEnds.size(); k-- > 0;) {
         const size_t from = k == 0 ? 0 : upperEnds[k - 1], to = upperEnds[k];
@@ -258,28 +239,18 @@ void ContactListing::reserve(size_t rows, size_t textBytes)
     arena_.reserve(arena_.size() + textBytes);
 }
 
-void ContactListing::readRange(Statement &list, int64_t from, int64_t to)
+void ContactListing::readRange(ContactBook &book, int64_t from, int64_t to)
 {
-    list.reset();
-    list.bind(1, from);
-    list.bind(2, to);
-    std::string_view cells[kReadCells];
-    while (list.step()) {
-        for (int c = 0; c < kReadCells; ++c)
-            cells[c] = list.text(c + 1);
-        append(list.integer(0), cells);
-    }
+    book.eachRow(kReadFields, from, to,
+                 [this](int64_t rowid, std::span<const std::string_view> cells) { append(rowid, cells); });
 }
 
-bool ContactListing::readOne(const Database &db, int64_t rowid, std::string (&cells)[kReadCells])
+bool ContactListing::readOne(ContactBook &book, int64_t rowid, std::string (&cells)[kReadCells])
 {
-    Statement one(db, std::string(kListSql) + " where rowid = ?1");
-    one.bind(1, rowid);
-    if (!one.step())
-        return false;
-    for (int c = 0; c < kReadCells; ++c)
-        cells[c] = one.text(c + 1);
-    return true;
+    return book.readRow(rowid, kReadFields, [&](int64_t, std::span<const std::string_view> read) {
+        for (int c = 0; c < kReadCells; ++c)
+            cells[c] = read[size_t(c)];
+    });
 }
 
 } // namespace store

@@ -1,4 +1,4 @@
-#include "store/search_text.h"
+#include "reading/search_text.h"
 
 #include "store/phone_number.h"
 

@@ -1,68 +1,78 @@
-#include "store/contact_snapshot.h"
+#include "reading/contact_snapshot.h"
 
+#include "reading/text_order.h"
+#include "store/contact_book.h"
 #include "store/contact_table.h"
-#include "store/text_order.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <optional>
 
 namespace store {
 
 namespace {
-constexpr char kEveryRow[] = "select * from zendrel";
+// Every field, in the order of the table's columns.
+constexpr std::array<Field, kFieldCount> kEveryField = [] {
+    std::array<Field, kFieldCount> fields{};
+    for (int f = 0; f < kFieldCount; ++f)
+        fields[size_t(f)] = Field(f);
+    return fields;
+}();
 
-void checkShape(Database &db)
-{
-    if (auto problem = contacts::checkShape(db))
-        throw StoreError(-1, problem->toStdString());
-}
+// The address book file at `path`, opened read-only, once its shape is checked.
+struct OpenBook {
+    explicit OpenBook(const std::string &path) : db(path, Database::Mode::ReadOnly)
+    {
+        if (auto problem = contacts::checkShape(db))
+            throw StoreError(-1, problem->toStdString());
+        book.emplace(db);
+    }
+    Database db;
+    std::optional<ContactBook> book;
+};
 } // namespace
 
-void ContactSnapshot::nameColumns(const Statement &rows)
+ContactSnapshot::ContactSnapshot()
 {
-    for (int c = 0; c < rows.columnCount(); ++c)
-        columns_.emplace_back(rows.columnName(c));
+    columns_.assign(contacts::kColumns.begin(), contacts::kColumns.end());
     starts_.push_back(0);
 }
 
-void ContactSnapshot::append(const Statement &row)
+void ContactSnapshot::append(std::span<const std::string_view> fields)
 {
-    for (int c = 0; c < int(columns_.size()); ++c) {
-        values_.append(row.text(c));
+    for (const std::string_view value : fields) {
+        values_.append(value);
         starts_.push_back(values_.size());
     }
     order_.push_back(uint32_t(order_.size()));
 }
 
-ContactSnapshot::ContactSnapshot(const std::string &path)
+ContactSnapshot::ContactSnapshot(const std::string &path) : ContactSnapshot()
 {
-    Database db(path, Database::Mode::ReadOnly);
-    checkShape(db);
-    Statement all(db, kEveryRow);
-    nameColumns(all);
-    while (all.step())
-        append(all);
+    OpenBook open(path);
+    open.book->eachRow(kEveryField, INT64_MIN, INT64_MAX,
+                       [&](int64_t, std::span<const std::string_view> fields) { append(fields); });
     total_ = order_.size();
     // SQLite orders by bytes; the contact list orders as people read, and
     // the report follows the list. Equal names keep the table's order.
-    const int name = column(contacts::column::name);
+    const int name = int(Field::name);
     TextOrder().sort(order_, [&](uint32_t row) { return stored(row, name); });
 }
 
 ContactSnapshot ContactSnapshot::firstRows(const std::string &path, size_t count)
 {
-    Database db(path, Database::Mode::ReadOnly);
-    checkShape(db);
-    Transaction reading(db, false); // the names and the rows of one moment
+    OpenBook open(path);
+    Transaction reading(open.db, false); // the names and the rows of one moment
     std::vector<int64_t> rowids;
     std::string names;
     std::vector<size_t> ends;
-    Statement listed(db, "select rowid, fvq_zd_name from zendrel");
-    while (listed.step()) {
-        rowids.push_back(listed.integer(0));
-        names.append(listed.text(1));
+    constexpr Field kName[] = {Field::name};
+    open.book->eachRow(kName, [&](int64_t id, std::span<const std::string_view> name) {
+        rowids.push_back(id);
+        names.append(name[0]);
         ends.push_back(names.size());
-    }
+    });
     std::vector<uint32_t> order(rowids.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -73,14 +83,9 @@ ContactSnapshot ContactSnapshot::firstRows(const std::string &path, size_t count
 
     ContactSnapshot first;
     first.total_ = rowids.size();
-    Statement one(db, std::string(kEveryRow) + " where rowid = ?1");
-    first.nameColumns(one);
-    for (size_t i = 0; i < std::min(count, order.size()); ++i) {
-        one.bind(1, rowids[order[i]]);
-        if (one.step())
-            first.append(one);
-        one.reset();
-    }
+    for (size_t i = 0; i < std::min(count, order.size()); ++i)
+        open.book->readRow(rowids[order[i]], kEveryField,
+                           [&](int64_t, std::span<const std::string_view> fields) { first.append(fields); });
     return first;
 }
 

@@ -4,17 +4,20 @@
 // fields are folded (see search_text.h) into a second arena only once a
 // search wants them, so that a book nobody searches costs no more.
 
-#include "store/huge_pages.h"
-#include "store/sqlite.h"
+#include "reading/huge_pages.h"
+#include "store/contact.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace store {
+
+class ContactBook;
 
 class ContactListing {
 public:
@@ -23,11 +26,9 @@ public:
     // What a row is read and kept as: the listed cells, then the e-mail
     // address and the additional information, which are only searched.
     static constexpr int kReadCells = kCells + 2;
-
-    // A list shows this much of a value at the most, cut where a character
-    // begins: a value of megabytes would freeze the window.
-    static constexpr size_t kMaxCellBytes = 1024;
-    static std::string_view bounded(std::string_view utf8);
+    static constexpr Field kReadFields[kReadCells] = {Field::name, Field::homeNo, Field::workNo,
+                                                      Field::mobile, Field::ad1,    Field::ad2,
+                                                      Field::city, Field::email,  Field::addlInfo};
 
     size_t size() const { return rowids_.size(); }
     int64_t rowid(size_t row) const { return rowids_[row]; }
@@ -40,7 +41,8 @@ public:
     // The row's searched fields, folded, one line each; the row must be folded.
     std::string_view searchText(size_t row) const;
 
-    void append(int64_t rowid, const std::string_view (&cells)[kReadCells]);
+    // Appends a row of kReadCells cells (kReadFields), each cut as lists show it.
+    void append(int64_t rowid, std::span<const std::string_view> cells);
     // Marks a row as gone; its text stays until the next fill.
     void retire(size_t row) { rowids_[row] = kRetired; }
     // The row that holds this row id, or -1.
@@ -48,19 +50,19 @@ public:
     // Bytes held, for measuring.
     size_t memoryUsed() const;
 
-    // Appends every row of the contact table, in row id order. On a store
-    // error the rows read before it stay and the error is thrown.
-    void readAll(const Database &db);
-    // Tables from this size on are read by two threads, one from each end.
+    // Appends every row of the book, in row id order. On a store error the
+    // rows read before it stay and the error is thrown.
+    void readAll(ContactBook &book);
+    // Books from this many row ids on are read by two threads, one from each end.
     static constexpr int64_t kSplitRows = 200'000;
     // Reads one row; false when no row has that id.
-    static bool readOne(const Database &db, int64_t rowid, std::string (&cells)[kReadCells]);
+    static bool readOne(ContactBook &book, int64_t rowid, std::string (&cells)[kReadCells]);
     // The same, as views of the strings.
     static void views(const std::string (&cells)[kReadCells], std::string_view (&out)[kReadCells]);
 
 private:
-    // Appends the rows from row id `from` to `to` of the list statement.
-    void readRange(Statement &list, int64_t from, int64_t to);
+    // Appends the rows of `book` from row id `from` to `to`.
+    void readRange(ContactBook &book, int64_t from, int64_t to);
     void reserve(size_t rows, size_t textBytes);
 
     BigVector<int64_t> rowids_;

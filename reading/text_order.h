@@ -12,7 +12,7 @@
 // collator call per comparison. The keys are checked against the collator
 // when the order is built, and left unused where they disagree.
 
-#include "store/huge_pages.h"
+#include "reading/huge_pages.h"
 
 #include <QCollator>
 
