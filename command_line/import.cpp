@@ -63,6 +63,13 @@ std::optional<interop::Imported> readAll(const QStringList &files, const QString
             std::fprintf(stderr, "%s\nNothing was imported; the address book was not changed.\n", e.what());
             return std::nullopt;
         }
+        // The cards stay one per contact, an empty one for a row of a file of no cards.
+        if (!read.cards.empty() || !all.cards.empty()) {
+            all.cards.resize(all.contacts.size());
+            read.cards.resize(read.contacts.size());
+            all.cards.insert(all.cards.end(), std::make_move_iterator(read.cards.begin()),
+                             std::make_move_iterator(read.cards.end()));
+        }
         if (all.contacts.empty())
             all.contacts = std::move(read.contacts); // one file: no copy of its contacts
         else

@@ -1,5 +1,6 @@
 #include "interop/book_io.h"
 
+#include "interop/card_merge.h"
 #include "interop/csv.h"
 #include "interop/text_decoding.h"
 #include "interop/vcard.h"
@@ -84,7 +85,7 @@ ImportReport importContacts(store::ContactBook &book, const Imported &read, stor
     const size_t total = read.contacts.size();
     const auto saved = book.saveAll(read.contacts, onExisting, [&](size_t done) {
         return !progress || progress(done, total);
-    });
+    }, read.cards);
     report.added = saved.added;
     report.changed = saved.changed;
     report.skipped = saved.skipped;
@@ -139,7 +140,7 @@ size_t exportBook(const store::ContactBook &book, const QString &path, ExportFor
     size_t count = 0;
     StoredFields repaired;
     std::array<QByteArray, store::kFieldCount> held;
-    book.eachRow([&](int64_t id, const StoredFields &stored) {
+    book.eachRowWithCard([&](int64_t id, const StoredFields &stored, std::string_view card) {
         // Bytes that are not UTF-8 go out as a QString would hold them.
         const StoredFields *fields = &stored;
         if (!std::all_of(stored.begin(), stored.end(), [](std::string_view v) { return isUtf8(QByteArrayView(v)); })) {
@@ -149,10 +150,18 @@ size_t exportBook(const store::ContactBook &book, const QString &path, ExportFor
             }
             fields = &repaired;
         }
-        switch (format) {
-        case ExportFormat::vcard4: appendVCard(out, id, *fields, VCardVersion::v4); break;
-        case ExportFormat::vcard3: appendVCard(out, id, *fields, VCardVersion::v3); break;
-        case ExportFormat::csv: appendCsvRow(out, *fields, separator); break;
+        const VCardVersion version = format == ExportFormat::vcard4 ? VCardVersion::v4 : VCardVersion::v3;
+        if (format == ExportFormat::csv) {
+            appendCsvRow(out, *fields, separator);
+        } else if (!card.empty()) {
+            // The card it was read from, with the fields as they are now.
+            store::Contact contact;
+            contact.id = id;
+            for (size_t f = 0; f < fields->size(); ++f)
+                contact.values[f] = QString::fromUtf8(QByteArrayView((*fields)[f]));
+            out += inVersion(merged(QByteArray(card.data(), qsizetype(card.size())), contact), version);
+        } else {
+            appendVCard(out, id, *fields, version);
         }
         ++count;
     });

@@ -58,6 +58,8 @@ public:
         offer(Field::addlInfo, info);
         for (const QString &what : card_.leftOut)
             notes_ << QStringLiteral("%1: %2 was left out").arg(card_.where, what);
+        for (const QString &what : card_.inCard)
+            notes_ << QStringLiteral("%1: %2 is kept in the contact's card, not in a field").arg(card_.where, what);
         return std::move(contact_);
     }
 
@@ -200,6 +202,8 @@ void Gatherer::add(const Card &card)
     kept_.insert(hash, read_.contacts.size());
     where_.push_back(card.where);
     read_.contacts.push_back(std::move(contact));
+    if (!card.text.isEmpty())
+        read_.cards.push_back(card.text);
 }
 
 QString shown(const QString &value)

@@ -51,13 +51,17 @@ struct Card {
     QString phoneCountryCode;
     std::vector<Listed> emails, urls; // the preferred first
     std::vector<std::pair<QString, QString>> extras; // label and value, for the additional information
-    QStringList leftOut; // what could not be kept at all, such as a photo
+    QStringList leftOut; // what could not be kept at all
+    QByteArray text;     // a vCard as the file has it, BEGIN to END; empty for a row of another file
+    QStringList inCard;  // what a vCard holds that no field takes, such as a photo: the card alone keeps it
 };
 
 // Contacts read from a file, and what the reading could not keep as it was.
 struct Imported {
     std::vector<store::Contact> contacts;
     QStringList notes;
+    // Empty, or the card of each contact (Card::text), kept with it.
+    std::vector<QByteArray> cards;
 };
 
 // The column a phone kind fills: "home", "work", "cell", empty for any free

@@ -58,4 +58,13 @@ QByteArray writeVCards(const std::vector<store::Contact> &contacts, VCardVersion
 // Appends one such card: the contact of row `id` (0 for none) with these fields.
 void appendVCard(QByteArray &out, int64_t id, const StoredFields &fields, VCardVersion version);
 
+// A card of another version (2.1, 3.0 or 4.0) as a card of `version`, line
+// by line, every value kept: the VERSION line; a preference as the version
+// writes it (TYPE=PREF, PREF=1); 2.1's bare types as TYPE=; inline binary
+// data as ENCODING=b (3.0) or a data: URI (4.0); a tel: URI as the number
+// (3.0); a property the version has not as an X- property of its name
+// (LABEL and AGENT in 4.0, KIND, GENDER, ANNIVERSARY in 3.0). Lines that
+// need none of this stay byte for byte; a card of `version` is given back.
+QByteArray inVersion(const QByteArray &card, VCardVersion version);
+
 } // namespace interop

@@ -234,20 +234,28 @@ public:
         } else if (same(name, "X-ABLABEL")) {
             groupLabels_.emplace_back(p.group, ownLabel(text(value)));
         } else {
+            bool placed = false;
             const std::pair<Bytes, const char *> labels[] = {
                 {"TITLE", "Title"},         {"ROLE", "Role"},     {"NICKNAME", "Nickname"},
                 {"BDAY", "Birthday"},       {"GENDER", "Gender"}, {"CATEGORIES", "Categories"},
                 {"ANNIVERSARY", "Anniversary"}, {"X-ANNIVERSARY", "Anniversary"}};
             for (const auto &[property, label] : labels)
-                if (same(name, property))
+                if (same(name, property)) {
                     extra(QLatin1String(label), text(value));
+                    placed = true;
+                }
             // An IM handle of one service, given as the URI that service's links use.
             const std::pair<Bytes, const char *> services[] = {
                 {"X-AIM", "aim"}, {"X-JABBER", "xmpp"}, {"X-SKYPE", "skype"}, {"X-ICQ", "icq"},
                 {"X-MSN", "msnim"}, {"X-YAHOO", "ymsgr"}, {"X-GADUGADU", "gg"}};
             for (const auto &[property, scheme] : services)
-                if (same(name, property) && !blank(value))
-                    extra(withKind(QStringLiteral("IM"), kind(p)), QLatin1String(scheme) + QLatin1Char(':') + text(value));
+                if (same(name, property)) {
+                    if (!blank(value))
+                        extra(withKind(QStringLiteral("IM"), kind(p)), QLatin1String(scheme) + QLatin1Char(':') + text(value));
+                    placed = true;
+                }
+            if (!placed && !same(name, "VERSION") && !same(name, "PRODID"))
+                inCard(QString::fromLatin1(view(name)).toUpper());
         }
     }
 
@@ -387,10 +395,14 @@ private:
 
     void binary(Bytes name)
     {
-        const QString what = same(name, "PHOTO") ? QStringLiteral("the photo")
-                                                 : QStringLiteral("the %1 data").arg(QString::fromLatin1(view(name)).toLower());
-        if (!card_.leftOut.contains(what))
-            card_.leftOut << what;
+        inCard(same(name, "PHOTO") ? QStringLiteral("the photo")
+                                   : QStringLiteral("the %1 data").arg(QString::fromLatin1(view(name)).toLower()));
+    }
+
+    void inCard(const QString &what)
+    {
+        if (!card_.inCard.contains(what))
+            card_.inCard << what;
     }
 
     // The date of the digits before any 'T', which must be eight: yyyyMMdd.
@@ -573,7 +585,8 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
         notes << QStringLiteral("Line %1: the card that starts there was skipped: %2").arg(cardLine).arg(why);
         card.reset();
     };
-    while (lines.next(line, number)) {
+    size_t cardStart = 0;
+    for (size_t start = 0; lines.next(line, number); start = lines.position()) {
         if (blank(line)) {
             inBinary = false;
             continue;
@@ -584,6 +597,7 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
                 drop(QStringLiteral("it has no END line"));
             card.emplace(number, legacy);
             cardLine = number;
+            cardStart = start;
             damaged = inBinary = false;
             continue;
         }
@@ -593,8 +607,11 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
             continue;
         }
         if (isProperty && same(p.name, "END")) {
-            if (!damaged)
-                take(card->finish());
+            if (!damaged) {
+                Card whole = card->finish();
+                whole.text = QByteArray(text.data() + cardStart, qsizetype(lines.position() - cardStart));
+                take(whole);
+            }
             card.reset();
             continue;
         }

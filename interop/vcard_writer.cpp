@@ -281,4 +281,172 @@ QByteArray writeVCards(const std::vector<Contact> &contacts, VCardVersion versio
     return out;
 }
 
+// ---- A card in another version ----
+namespace {
+
+bool sameWord(QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The properties one version has and the other has not.
+const char *const kOnlyIn3[] = {"LABEL", "AGENT", "NAME", "PROFILE", "MAILER", "CLASS", "SORT-STRING"};
+const char *const kOnlyIn4[] = {"KIND", "GENDER", "ANNIVERSARY", "LANG", "XML", "CLIENTPIDMAP", "MEMBER", "RELATED"};
+const char *const kBinary[] = {"PHOTO", "LOGO", "SOUND", "KEY"};
+
+template <size_t n> bool among(QByteArrayView name, const char *const (&names)[n])
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char *w) { return sameWord(name, w); });
+}
+
+// The head of a line (before the colon) split at each semicolon outside quotes.
+QList<QByteArray> headParts(QByteArrayView head)
+{
+    QList<QByteArray> parts{QByteArray()};
+    bool quoted = false;
+    for (char c : head) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted)
+            parts << QByteArray();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+// A parameter's name and its values; a bare one (2.1) as a type.
+struct Param {
+    QByteArray name;
+    QList<QByteArray> values;
+};
+Param paramOf(const QByteArray &part)
+{
+    const qsizetype eq = part.indexOf('=');
+    if (eq < 0)
+        return {"TYPE", {part}};
+    return {part.left(eq), part.mid(eq + 1).split(',')};
+}
+
+// The media type of inline data as 3.0 names it (TYPE=JPEG) or as 4.0 does.
+QByteArray mediaType(QByteArrayView property, QByteArrayView type)
+{
+    if (type.contains('/'))
+        return type.toByteArray().toLower();
+    if (type.isEmpty())
+        return "application/octet-stream";
+    const char *kind = sameWord(property, "SOUND") ? "audio/" : sameWord(property, "KEY") ? "application/" : "image/";
+    return kind + type.toByteArray().toLower();
+}
+
+// The line as a line of `version`; the very line when nothing changes.
+QByteArray lineIn(const VCardLine &line, bool to4)
+{
+    QList<QByteArray> parts = headParts(QByteArrayView(line.text).first(line.valueAt - 1));
+    QByteArray value = line.text.mid(line.valueAt);
+    std::vector<Param> params;
+    bool changed = false;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        changed = changed || !parts[i].contains('=');
+        params.push_back(paramOf(parts[i]));
+    }
+    auto take = [&](QByteArrayView name) {
+        QList<QByteArray> values;
+        for (auto p = params.begin(); p != params.end();) {
+            if (sameWord(p->name, name)) {
+                values += p->values;
+                p = params.erase(p);
+            } else {
+                ++p;
+            }
+        }
+        return values;
+    };
+    // The property name, its group kept; an X- name for one the version has not.
+    if (to4 ? among(line.name, kOnlyIn3) : among(line.name, kOnlyIn4)) {
+        const qsizetype dot = parts[0].lastIndexOf('.');
+        parts[0].insert(dot + 1, "X-");
+        changed = true;
+    }
+    const bool binary = among(line.name, kBinary);
+    if (to4) {
+        QList<QByteArray> types = take("TYPE");
+        const bool pref = types.removeIf([](const QByteArray &t) { return sameWord(t, "PREF"); }) > 0;
+        const QList<QByteArray> encoding = take("ENCODING");
+        const bool inline64 = !encoding.isEmpty() && (sameWord(encoding[0], "B") || sameWord(encoding[0], "BASE64"));
+        changed = changed || pref;
+        if (binary && inline64) {
+            value = "data:" + mediaType(line.name, types.value(0)) + ";base64," + value;
+            types.clear();
+            changed = true;
+        } else if (!encoding.isEmpty()) {
+            params.push_back({"ENCODING", encoding});
+        }
+        if (!types.isEmpty())
+            params.push_back({"TYPE", types});
+        if (pref)
+            params.push_back({"PREF", {"1"}});
+    } else {
+        QList<QByteArray> types = take("TYPE");
+        const QList<QByteArray> pref = take("PREF");
+        if (!pref.isEmpty() && pref[0].trimmed() == "1")
+            types << "PREF";
+        const QList<QByteArray> valueType = take("VALUE");
+        changed = changed || !pref.isEmpty() || !valueType.isEmpty();
+        if (binary && value.startsWith("data:") && value.contains(";base64,")) {
+            const QByteArray media = value.mid(5, value.indexOf(";base64,") - 5);
+            value = value.mid(value.indexOf(";base64,") + 8);
+            take("MEDIATYPE");
+            params.push_back({"ENCODING", {"b"}});
+            types << media.mid(media.indexOf('/') + 1).toUpper();
+            changed = true;
+        } else if (sameWord(line.name, "TEL") && value.startsWith("tel:")) {
+            value = QByteArray::fromPercentEncoding(value.mid(4));
+            changed = true;
+        } else if (binary && value.contains(':')) {
+            take("MEDIATYPE");
+            params.push_back({"VALUE", {"uri"}});
+            changed = true;
+        } else if (!valueType.isEmpty() && !sameWord(valueType[0], "URI")) {
+            params.push_back({"VALUE", valueType});
+        }
+        if (!types.isEmpty())
+            params.push_back({"TYPE", types});
+    }
+    if (!changed)
+        return line.raw;
+    std::string text = parts[0].toStdString();
+    for (const Param &p : params)
+        text += ';' + p.name.toStdString() + '=' + p.values.join(',').toStdString();
+    text += ':';
+    text.append(value.constData(), size_t(value.size()));
+    QByteArray out;
+    appendFolded(out, text);
+    return out;
+}
+
+} // namespace
+
+QByteArray inVersion(const QByteArray &card, VCardVersion version)
+{
+    const bool to4 = version == VCardVersion::v4;
+    const char *const wanted = to4 ? "4.0" : "3.0";
+    const std::vector<VCardLine> lines = readVCardLines(card);
+    const bool already = std::any_of(lines.begin(), lines.end(), [&](const VCardLine &l) {
+        return l.name == "VERSION" && l.value.trimmed() == QLatin1String(wanted);
+    });
+    if (already)
+        return card;
+    QByteArray out;
+    for (const VCardLine &line : lines) {
+        if (line.name.isEmpty() || line.name == "BEGIN" || line.name == "END")
+            out += line.raw;
+        else if (line.name == "VERSION")
+            out += QByteArray("VERSION:") + wanted + "\r\n";
+        else
+            out += lineIn(line, to4);
+    }
+    if (!out.endsWith('\n'))
+        out += "\r\n";
+    return out;
+}
+// ---- end of a card in another version ----
+
 } // namespace interop

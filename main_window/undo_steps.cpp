@@ -27,9 +27,9 @@ UndoSteps::UndoSteps(store::ContactBook &book, const QString &bookPath, QObject 
 {
     connect(&book_, &store::ContactBook::batchSaved, this,
             [this](const std::vector<store::Contact> &before, const std::vector<store::Contact> &after,
-                   store::ContactBook::Origin origin) {
+                   store::ContactBook::Origin origin, const store::ContactBook::KeptCards &cards) {
                 push({origin == store::ContactBook::Origin::sync ? Kind::sync : Kind::import, {}, {}, {}, before,
-                      after});
+                      after, cards});
             });
 }
 
@@ -124,7 +124,7 @@ void UndoSteps::undo()
             break;
         case Kind::import:
         case Kind::sync:
-            book_.replaceRows(step.batch, step.group);
+            book_.replaceRows(step.batch, step.group, step.cards);
             break;
         case Kind::merge:
             book_.replaceRows({step.now}, step.group);

@@ -59,6 +59,7 @@ private:
         QString copy;       // a restore's copy of the book before it
         std::vector<store::Contact> group = {}; // a merge's, an import's or a sync's contacts before it
         std::vector<store::Contact> batch = {}; // an import's or a sync's contacts after it
+        store::ContactBook::KeptCards cards = {}; // the kept cards an import or a sync changed, as they were
     };
     QString copyPattern() const;
     void push(Step step);

@@ -57,6 +57,71 @@ void bindStored(Statement &statement, const Contact &c, const QString &name)
     }
 }
 
+// ---- Kept cards ----
+constexpr char kCardTable[] = "zendrel_card";
+// Plain SQL, so other SQLite tools read and write the book as before; the
+// trigger takes a card away with its row, whoever removes the row.
+constexpr char kMakeCardTable[] = R"(
+create table if not exists zendrel_card (contact_id integer primary key, card blob not null);
+create trigger if not exists zendrel_card_removed after delete on zendrel begin
+    delete from zendrel_card where contact_id = old.rowid;
+end;
+)";
+
+std::string_view bytesOf(const QByteArray &b) { return {b.constData(), size_t(b.size())}; }
+
+// The kept cards of one transaction, through statements prepared once.
+class CardTable {
+public:
+    explicit CardTable(Database &db) : db_(db) {}
+    std::optional<QByteArray> read(int64_t id)
+    {
+        if (!made())
+            return std::nullopt;
+        Statement &select = statement(select_, "select card from zendrel_card where contact_id = ?1");
+        select.bind(1, id);
+        std::optional<QByteArray> card;
+        if (select.step())
+            card = QByteArray(select.text(0).data(), qsizetype(select.text(0).size()));
+        select.reset();
+        return card;
+    }
+    void put(int64_t id, const std::optional<QByteArray> &card)
+    {
+        if (!card && !made())
+            return;
+        if (!made()) {
+            db_.exec(kMakeCardTable);
+            made_ = true;
+        }
+        Statement &write = card ? statement(put_, "insert or replace into zendrel_card (contact_id, card) values (?1, ?2)")
+                                : statement(drop_, "delete from zendrel_card where contact_id = ?1");
+        write.bind(1, id);
+        if (card)
+            write.bind(2, bytesOf(*card));
+        write.step();
+        write.reset();
+    }
+
+private:
+    bool made()
+    {
+        if (!made_)
+            made_ = db_.hasTable(kCardTable);
+        return *made_;
+    }
+    Statement &statement(std::optional<Statement> &s, const char *sql)
+    {
+        if (!s)
+            s.emplace(db_, sql);
+        return *s;
+    }
+    Database &db_;
+    std::optional<bool> made_;
+    std::optional<Statement> select_, put_, drop_;
+};
+// ---- end of kept cards ----
+
 } // namespace
 
 ContactBook::ContactBook(Database &db, QObject *parent) : QObject(parent), db_(db)
@@ -227,6 +292,29 @@ void ContactBook::eachRow(const RowVisitor &visit) const
     }
 }
 
+// ---- Kept cards ----
+std::optional<QByteArray> ContactBook::keptCard(int64_t id) const { return CardTable(db_).read(id); }
+
+void ContactBook::eachRowWithCard(const CardRowVisitor &visit) const
+{
+    if (!db_.hasTable(kCardTable)) {
+        eachRow([&](int64_t id, const std::array<std::string_view, kFieldCount> &fields) { visit(id, fields, {}); });
+        return;
+    }
+    Statement every(db_, "select zendrel.rowid, " + contacts::columnList() +
+                             ", zendrel_card.card from zendrel left join zendrel_card on contact_id = zendrel.rowid "
+                             "order by zendrel.rowid");
+    std::array<std::string_view, kFieldCount> fields;
+    while (every.step()) {
+        for (int f = 0; f < kFieldCount; ++f)
+            fields[size_t(f)] = every.text(f + 1);
+        visit(every.integer(0), fields, every.text(kFieldCount + 1));
+    }
+}
+
+void ContactBook::keepCard(int64_t id, const std::optional<QByteArray> &card) { CardTable(db_).put(id, card); }
+// ---- end of kept cards ----
+
 std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
 {
     guarded([&] { return index().size(); });
@@ -378,7 +466,7 @@ ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::op
     });
 }
 
-void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to)
+void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to, const KeptCards &cards)
 {
     refuseIfDamaged();
     guarded([&] { return index().size(); });
@@ -412,6 +500,8 @@ void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vecto
                 } else {
                     saved.id = insertAs(c, find(c.id).has_value());
                 }
+                if (const auto card = cards.find(c.id); card != cards.end())
+                    keepCard(saved.id, card->second);
                 index_->add(saved.id, saved.name);
                 written.push_back(saved);
             }
@@ -428,12 +518,14 @@ void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vecto
 }
 
 ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
-                                              const std::function<bool(size_t)> &carryOn)
+                                              const std::function<bool(size_t)> &carryOn,
+                                              const std::vector<QByteArray> &cards)
 {
     refuseIfDamaged();
     guarded([&] { return index().size(); });
     SavedCounts counts;
     std::vector<Contact> before, after;
+    KeptCards cardsBefore;
     try {
         const bool done = guarded([&] {
             Transaction transaction(db_); // BEGIN IMMEDIATE: no other writer until the commit
@@ -442,7 +534,9 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
             // earlier entries added come after those stored before.
             QHash<QString, size_t> met; // entries so far by name key
             size_t count = 0;
-            for (const Contact &entry : entries) {
+            CardTable kept(db_);
+            for (size_t at = 0; at < entries.size(); ++at) {
+                const Contact &entry = entries[at];
                 std::optional<Contact> earlier;
                 if (onExisting != OnExisting::add) {
                     const QString name = storedName(entry.text(Field::name));
@@ -468,6 +562,11 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
                     now.id = saved.id;
                     after.push_back(std::move(now));
                 }
+                if (!saved.skipped && at < cards.size() && !cards[at].isEmpty()) {
+                    if (earlier)
+                        cardsBefore.emplace(saved.id, kept.read(saved.id));
+                    kept.put(saved.id, cards[at]);
+                }
                 if (carryOn && !carryOn(++count))
                     return false;
             }
@@ -486,7 +585,7 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
     }
     emit reset();
     if (!after.empty())
-        emit batchSaved(before, after, Origin::import);
+        emit batchSaved(before, after, Origin::import, cardsBefore);
     return counts;
 }
 
@@ -497,10 +596,17 @@ void ContactBook::ChangeLog::changed(const std::optional<Contact> &before, const
     after_[id] = after;
 }
 
+void ContactBook::ChangeLog::cardChanged(int64_t id, const std::optional<QByteArray> &before)
+{
+    cardsBefore_.try_emplace(id, before);
+}
+
 void ContactBook::ChangeLog::add(const ChangeLog &later)
 {
     for (const auto &[id, was] : later.before_)
         before_.try_emplace(id, was);
+    for (const auto &[id, card] : later.cardsBefore_)
+        cardsBefore_.try_emplace(id, card);
     for (const auto &[id, now] : later.after_)
         after_[id] = now;
 }
@@ -524,10 +630,11 @@ ContactBook::Changes ContactBook::ChangeLog::changes() const
         if (row.after)
             changes.after.push_back(*row.after);
     }
+    changes.cards = cardsBefore_;
     return changes;
 }
 
-int64_t ContactBook::Writes::put(const Contact &c)
+int64_t ContactBook::Writes::put(const Contact &c, const std::optional<QByteArray> &card)
 {
     const std::optional<Contact> earlier = c.id ? book_.find(c.id) : std::nullopt;
     const Saved saved = book_.writeOver(c, earlier, OnExisting::change);
@@ -538,6 +645,11 @@ int64_t ContactBook::Writes::put(const Contact &c)
             now.values[size_t(f)] = stored.values[size_t(f)];
     now.id = saved.id;
     log_.changed(earlier, now, saved.id);
+    if (card) {
+        CardTable kept(book_.db_);
+        log_.cardChanged(saved.id, earlier ? kept.read(saved.id) : std::nullopt);
+        kept.put(saved.id, card);
+    }
     return saved.id;
 }
 
@@ -546,6 +658,7 @@ std::optional<Contact> ContactBook::Writes::remove(int64_t id)
     std::optional<Contact> gone = book_.find(id);
     if (!gone)
         return gone;
+    log_.cardChanged(id, book_.keptCard(id)); // the trigger takes it away with the row
     Statement remove(book_.db_, "delete from zendrel where rowid = ?1");
     remove.bind(1, id);
     remove.step();
@@ -582,7 +695,7 @@ ContactBook::Batch::~Batch()
     const Changes changes = log_.changes();
     emit book_.reset();
     if (!changes.empty())
-        emit book_.batchSaved(changes.before, changes.after, origin_);
+        emit book_.batchSaved(changes.before, changes.after, origin_, changes.cards);
 }
 
 Contact ContactBook::remove(const Contact &shown)

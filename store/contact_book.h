@@ -9,6 +9,7 @@
 #include "store/rescue.h"
 #include "store/sqlite.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 
@@ -66,6 +67,20 @@ public:
     using RowVisitor = std::function<void(int64_t id, const std::array<std::string_view, kFieldCount> &fields)>;
     void eachRow(const RowVisitor &visit) const;
 
+    // ---- Kept cards ----
+    // The vCard a contact was read from (an import, later the sync), kept
+    // whole beside its row in a table of its own, zendrel_card, which the
+    // book makes when it first keeps a card. A contact typed here has none.
+    // Removing a row removes its card, whichever program removes it.
+    std::optional<QByteArray> keptCard(int64_t id) const;
+    // As eachRow, with each row's kept card, empty for none.
+    using CardRowVisitor = std::function<void(int64_t id, const std::array<std::string_view, kFieldCount> &fields,
+                                              std::string_view card)>;
+    void eachRowWithCard(const CardRowVisitor &visit) const;
+    // Kept cards by row; nothing for a row that has none.
+    using KeptCards = std::map<int64_t, std::optional<QByteArray>>;
+    // ---- end of kept cards ----
+
     // What a save does with a name that is stored already.
     enum class OnExisting { change, skip, add };
     struct Saved {
@@ -96,7 +111,9 @@ public:
     // added under its id (a new id when another row has taken it). Throws
     // ChangedElsewhere and writes nothing when a row of `from` no longer
     // holds exactly those fields. What a merge of contacts and its undo do.
-    void replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to);
+    // A row of `to` named in `cards` gets that kept card back, or loses its
+    // own when it is nothing there.
+    void replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to, const KeptCards &cards = {});
     struct SavedCounts {
         size_t added = 0, changed = 0, skipped = 0;
         bool cancelled = false; // nothing was saved
@@ -113,9 +130,11 @@ public:
     // a row the entry differs from in the date of the last update alone is
     // left as it is (counted as skipped). After each one `carryOn` (when
     // given) is asked with the count done so far; false cancels, and the
-    // book stays as it was.
+    // book stays as it was. `cards` is empty or holds the card of each
+    // entry (an empty one for an entry of none): a row added or changed
+    // keeps its entry's card in place of the one it kept.
     SavedCounts saveAll(const std::vector<Contact> &entries, OnExisting onExisting = OnExisting::change,
-                        const std::function<bool(size_t)> &carryOn = {});
+                        const std::function<bool(size_t)> &carryOn = {}, const std::vector<QByteArray> &cards = {});
 
     // Who wrote many contacts at once, for the step that undoes it.
     enum class Origin { import, sync };
@@ -125,7 +144,8 @@ public:
     // row in `before` and not in `after` was removed).
     struct Changes {
         std::vector<Contact> before, after;
-        bool empty() const { return before.empty() && after.empty(); }
+        KeptCards cards; // the kept cards as they were, of the rows whose card changed
+        bool empty() const { return before.empty() && after.empty() && cards.empty(); }
     };
     // Notes writes as they are done: each row by its state before the first
     // write and after the last.
@@ -137,6 +157,8 @@ public:
             std::optional<Contact> before, after;
         };
         void changed(const std::optional<Contact> &before, const std::optional<Contact> &after, int64_t id);
+        // The row's kept card before it changed (nothing for none).
+        void cardChanged(int64_t id, const std::optional<QByteArray> &before);
         void add(const ChangeLog &later);
         bool empty() const { return after_.empty(); }
         std::vector<Row> rows() const;
@@ -144,6 +166,7 @@ public:
 
     private:
         std::map<int64_t, std::optional<Contact>> before_, after_; // by row; nothing when not there
+        KeptCards cardsBefore_;
     };
     // Writes in one transaction: contacts through put and remove, the
     // caller's own tables through database().
@@ -152,7 +175,8 @@ public:
         // Writes the fields of `c` that are not Null and differ from its row
         // `c.id` (a value left alone keeps its stored bytes), or adds `c` as
         // a new row when `c.id` is 0 or names no row. Gives the row id.
-        int64_t put(const Contact &c);
+        // With a `card`, the row keeps it in place of the one it kept.
+        int64_t put(const Contact &c, const std::optional<QByteArray> &card = std::nullopt);
         // Removes the row; gives what it held, or nothing when it is gone.
         std::optional<Contact> remove(int64_t id);
         Database &database() { return book_.db_; }
@@ -234,9 +258,10 @@ signals:
     // Anything may have changed: views read everything again.
     void reset();
     // A saveAll or a batch changed these rows (`before`, as they were) and
-    // added or changed these (`after`, as they are now): what takes it back.
+    // added or changed these (`after`, as they are now), and the kept cards
+    // of these rows (as they were): what takes it back.
     void batchSaved(const std::vector<store::Contact> &before, const std::vector<store::Contact> &after,
-                    store::ContactBook::Origin origin);
+                    store::ContactBook::Origin origin, const store::ContactBook::KeptCards &cardsBefore);
     // The file is damaged: SQLite said so, or the quick check found it.
     void damageFound(const QString &reason);
 
@@ -266,6 +291,9 @@ private:
     void overwrite(const Contact &c);
     // Adds `c` under its own id, or a new one when `idTaken`; gives the id.
     int64_t insertAs(const Contact &c, bool idTaken);
+    // A row's kept card put in place (the table made when missing), or
+    // taken away when `card` is nothing.
+    void keepCard(int64_t id, const std::optional<QByteArray> &card);
 
     Database &db_;
     std::future<NameIndex> reading_;

@@ -16,11 +16,8 @@ store::Contact contactOf(const QByteArray &card);
 QString uidOf(const QByteArray &card);
 // A card of the contact alone, for one the server does not have yet.
 QByteArray newCard(const store::Contact &c);
-// `card` with the contact's fields in place of its own: a field that
-// differs takes the place of the value of the very line it was read from
-// (interop::fit decides which line that is, for reading and for this),
-// keeping the line's group, parameters and place; a field the card had no
-// line for gets one of ours. Every other line stays byte for byte.
+// `card` with the contact's fields in place of its own, every other line
+// byte for byte: interop::merged, the rule the export follows too.
 QByteArray merged(const QByteArray &card, const store::Contact &c);
 
 } // namespace carddav

@@ -80,6 +80,9 @@ private slots:
     void cancelHalfWayLeavesTheBookAsItWas();
     void exportThenImportGivesBackEveryContact_data();
     void exportThenImportGivesBackEveryContact();
+    void keptCardsGoOutWhole_data();
+    void keptCardsGoOutWhole();
+    void aKeptCardGoesWithItsRow();
 };
 
 void TestImport::countsNamesAndHonoursTheChoice_data()
@@ -391,6 +394,74 @@ void TestImport::exportThenImportGivesBackEveryContact()
     const interop::ImportReport report = interop::importContacts(to.contacts, read, OnExisting::add);
     QCOMPARE(report.added, size_t(300));
     QCOMPARE(to.file.dump(), from.file.dump());
+}
+
+void TestImport::keptCardsGoOutWhole_data()
+{
+    QTest::addColumn<interop::ExportFormat>("format");
+    QTest::newRow("vCard 3.0") << interop::ExportFormat::vcard3;
+    QTest::newRow("vCard 4.0") << interop::ExportFormat::vcard4;
+}
+
+// Rich cards of both versions imported, a phone changed here, the book
+// exported: python3-vobject finds every property of the file in the export
+// (one a version has not as its X- property), the new number in place of
+// the old. A contact typed here goes out as the writer writes it.
+void TestImport::keptCardsGoOutWhole()
+{
+    QFETCH(interop::ExportFormat, format);
+    Book book;
+    const store::Contact typed = named("TYPED PERSON", "Oslo");
+    book.contacts.add(typed);
+    const QString original = QStringLiteral(ZENDREL_INTEROP_DATA "/rich.vcf");
+    const interop::ImportReport report =
+        interop::importContacts(book.contacts, interop::readVCards(dataFile("rich.vcf")), OnExisting::change);
+    QCOMPARE(report.added, size_t(2));
+    for (const char *note : {"Line 1: the photo is kept in the contact's card, not in a field",
+                             "Line 1: X-FOO is kept in the contact's card, not in a field",
+                             "Line 50: KIND is kept in the contact's card, not in a field"})
+        QVERIFY2(report.notes.contains(note), qPrintable(report.notes.join('\n')));
+
+    const std::optional<store::Contact> ann = book.contacts.findByName("Ann Lee");
+    QVERIFY(ann);
+    store::Contact changed = *ann;
+    changed[Field::mobile] = QStringLiteral("+49 170 9999999");
+    book.contacts.save(changed, ann);
+
+    const QString path = book.file.folder() + "/export.vcf";
+    QCOMPARE(interop::exportBook(book.contacts, path, format), size_t(3));
+    QByteArray exported = interop::readFile(path);
+    const interop::VCardVersion version =
+        format == interop::ExportFormat::vcard4 ? interop::VCardVersion::v4 : interop::VCardVersion::v3;
+    QByteArray typedCard;
+    interop::appendVCard(typedCard, 1, interop::FieldBytes(store::asStored(typed)).fields(), version);
+    QVERIFY(exported.startsWith(typedCard));
+    const QString kept = book.file.folder() + "/kept.vcf";
+    interop::writeFile(kept, exported.mid(typedCard.size()));
+
+    QProcess compare;
+    compare.setProcessChannelMode(QProcess::MergedChannels);
+    compare.start("/usr/bin/python3", {ZENDREL_INTEROP_DATA "/card_properties.py", original, kept,
+                                       "+49 170 1111111=+49 170 9999999"});
+    QVERIFY(compare.waitForFinished(60000));
+    QVERIFY2(compare.exitCode() == 0, compare.readAll().constData());
+}
+
+// A book made before kept cards has no table for them; a card kept goes
+// with its row, also when another program removes the row.
+void TestImport::aKeptCardGoesWithItsRow()
+{
+    Book book;
+    book.contacts.add(named("Ann"));
+    QCOMPARE(book.contacts.keptCard(1), std::nullopt);
+    QVERIFY(!book.db.hasTable("zendrel_card"));
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ben\r\nBDAY:1990-01-02\r\nEND:VCARD\r\n";
+    interop::importContacts(book.contacts, interop::readVCards(card), OnExisting::change);
+    QCOMPARE(book.contacts.keptCard(2), card);
+    QCOMPARE(book.contacts.keptCard(1), std::nullopt);
+    const testing::CliRun run = testing::sqliteCli(book.file.path(), "delete from zendrel where rowid = 2");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(book.contacts.keptCard(2), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -73,11 +73,11 @@ void TestVCard::readsCases_data()
         << fields({{Field::name, "Jürgen Groß"}, {Field::homeNo, "+49-30-555"}, {Field::mobile, "+49-170-1"},
                    {Field::ad1, "Hauptstr. 5"}, {Field::city, "Berlin"}, {Field::zip, "10115"},
                    {Field::addlInfo, "Country: Germany, DE\nPhone (cell): +49-170-2"}})
-        << QStringList();
-    QTest::newRow("photo in 3.0 skipped") << "photo.vcf" << 2 << 0
-        << fields({{Field::name, "Pic One"}, {Field::email, "pic1@example.com"}}) << QStringList{"Line 1: the photo was left out"};
+        << QStringList{"Line 1: X-NOTE is kept in the contact's card, not in a field"};
+    QTest::newRow("photo in 3.0 kept in the card") << "photo.vcf" << 2 << 0
+        << fields({{Field::name, "Pic One"}, {Field::email, "pic1@example.com"}}) << QStringList{"Line 1: the photo is kept in the contact's card, not in a field"};
     QTest::newRow("2.1 photo lines without folding skipped") << "photo.vcf" << 2 << 1
-        << fields({{Field::name, "Pic Two"}, {Field::mobile, "555"}}) << QStringList{"Line 8: the photo was left out"};
+        << fields({{Field::name, "Pic Two"}, {Field::mobile, "555"}}) << QStringList{"Line 8: the photo is kept in the contact's card, not in a field"};
     QTest::newRow("N without FN") << "names.vcf" << 3 << 0 << fields({{Field::name, "Dr. Jane Q Doe"}}) << QStringList();
     QTest::newRow("FN without N or UID") << "names.vcf" << 3 << 1 << fields({{Field::name, "Only Formatted"}}) << QStringList();
     QTest::newRow("only an organization") << "names.vcf" << 3 << 2

@@ -154,7 +154,8 @@ private slots:
     }
 
     // One step takes back what an import changed and added, namesakes and
-    // Null fields included, byte for byte.
+    // Null fields included, byte for byte, and the cards it kept: a changed
+    // contact keeps the card it had, an added one leaves none behind.
     void anImportIsOneUndoStep()
     {
         WindowFixture f;
@@ -162,6 +163,8 @@ private slots:
         f.book.addNamed(QStringLiteral("BEN"));
         QVERIFY(f.open());
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        const QByteArray annasCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nBDAY:1970-01-01\r\nEND:VCARD\r\n";
+        interop::importContacts(f.w().book(), interop::readVCards(annasCard), store::ContactBook::OnExisting::change);
         const std::vector<store::Contact> before = f.w().book().all();
         const interop::Imported read = interop::readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n"
                                                            "EMAIL:anna@mail.example\r\nEND:VCARD\r\n"
@@ -178,7 +181,9 @@ private slots:
         pressUndo();
         QCOMPARE(f.w().book().all(), before);
         QCOMPARE(f.LV_Appoint->model()->rowCount(), 2);
-        QVERIFY(!f.w().findChild<QPushButton *>("cmdUndo")->isEnabled());
+        QCOMPARE(f.w().book().keptCard(1), annasCard);
+        const testing::CliRun cards = testing::sqliteCli(f.book.path(), "select count(*) from zendrel_card");
+        QCOMPARE(cards.out.trimmed(), QString("1"));
     }
 
     void ctrlZInABoxUndoesItsTypingFirst()
