@@ -53,7 +53,8 @@ void ContactCommands::deleteSelected()
                                                      .filter(QRegularExpression(QStringLiteral("\\S")))
                                                      .join(QStringLiteral(", ")))) {
         try {
-            undo_.deleted(book_.remove(*shown));
+            const std::optional<QByteArray> card = book_.keptCard(shown->id);
+            undo_.deleted(book_.remove(*shown), card);
             panel_.clear();
             book_.refreshIfChanged();
         } catch (const store::ChangedElsewhere &) {

@@ -39,7 +39,13 @@ void UndoSteps::push(Step step)
     emit changed();
 }
 
-void UndoSteps::deleted(const store::Contact &removed) { push({Kind::deletion, removed, {}, {}}); }
+void UndoSteps::deleted(const store::Contact &removed, const std::optional<QByteArray> &keptCard)
+{
+    Step step{Kind::deletion, removed, {}, {}};
+    if (keptCard)
+        step.cards[removed.id] = keptCard;
+    push(std::move(step));
+}
 
 void UndoSteps::saved(const store::ContactBook::Saved &saved)
 {
@@ -114,7 +120,7 @@ void UndoSteps::undo()
     try {
         switch (step.kind) {
         case Kind::deletion:
-            book_.restoreContact(step.was);
+            book_.replaceRows({}, {step.was}, step.cards); // with its kept card, when it had one
             break;
         case Kind::change:
             book_.restoreContact(step.was, step.now);

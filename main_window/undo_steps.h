@@ -25,7 +25,8 @@ public:
     // restores are put beside it.
     UndoSteps(store::ContactBook &book, const QString &bookPath, QObject *parent = nullptr);
 
-    void deleted(const store::Contact &removed);
+    // `keptCard`: the card the contact was read from, kept until the Delete.
+    void deleted(const store::Contact &removed, const std::optional<QByteArray> &keptCard = std::nullopt);
     void saved(const store::ContactBook::Saved &saved);
     // The contacts of `group` became `into`, in the row of the first.
     void merged(const std::vector<store::Contact> &group, const store::Contact &into);
@@ -59,7 +60,7 @@ private:
         QString copy;       // a restore's copy of the book before it
         std::vector<store::Contact> group = {}; // a merge's, an import's or a sync's contacts before it
         std::vector<store::Contact> batch = {}; // an import's or a sync's contacts after it
-        store::ContactBook::KeptCards cards = {}; // the kept cards an import or a sync changed, as they were
+        store::ContactBook::KeptCards cards = {}; // the kept cards the step changed or removed, as they were
     };
     QString copyPattern() const;
     void push(Step step);

@@ -184,6 +184,19 @@ private slots:
         QCOMPARE(f.w().book().keptCard(1), annasCard);
         const testing::CliRun cards = testing::sqliteCli(f.book.path(), "select count(*) from zendrel_card");
         QCOMPARE(cards.out.trimmed(), QString("1"));
+
+        // A Delete takes the kept card with the row; its undo brings both back.
+        QAbstractItemModel *list = f.LV_Appoint->model();
+        for (int row = 0; row < list->rowCount(); ++row)
+            for (int column = 0; column < list->columnCount(); ++column)
+                if (list->index(row, column).data().toString() == "ANNA")
+                    f.LV_Appoint->setCurrentIndex(list->index(row, column));
+        f.mnuDelt->trigger();
+        QCOMPARE(f.book.count(), 1);
+        QVERIFY(!f.w().book().keptCard(1));
+        pressUndo();
+        QCOMPARE(f.w().book().all(), before);
+        QCOMPARE(f.w().book().keptCard(1), annasCard);
     }
 
     void ctrlZInABoxUndoesItsTypingFirst()
