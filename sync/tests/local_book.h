@@ -31,10 +31,12 @@ struct LocalBook {
         c[field] = value;
         book->save(c);
     }
-    carddav::Result sync(RadicaleServer &server, bool allowBigChanges = false)
+    // One sync with the server's address book at `collection`.
+    carddav::Result sync(const QUrl &collection, bool allowBigChanges = false)
     {
-        carddav::CardDavClient client({server.root(), RadicaleServer::user(), RadicaleServer::password()});
-        carddav::Synchronizer synchronizer(*book, client, server.collection(), RadicaleServer::user());
+        carddav::CardDavClient client(
+            {collection.resolved(QUrl(QStringLiteral("/"))), RadicaleServer::user(), RadicaleServer::password()});
+        carddav::Synchronizer synchronizer(*book, client, collection, RadicaleServer::user());
         if (allowBigChanges)
             synchronizer.allowBigChanges();
         return synchronizer.run();

@@ -202,9 +202,9 @@ private slots:
         QCOMPARE(before.keys(), (QStringList{"ann-1", "urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1"}));
 
         LocalBook local;
-        QCOMPARE(local.sync(server).addedHere, 2);
+        QCOMPARE(local.sync(server.collection()).addedHere, 2);
         local.save(name, field, value);
-        QCOMPARE(local.sync(server).changedThere, 1);
+        QCOMPARE(local.sync(server.collection()).changedThere, 1);
         failure = other.sync();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QMap<QString, QStringList> after = other.cards();
@@ -226,11 +226,11 @@ private slots:
         QVERIFY(other.write(file, edited.toUtf8()));
         failure = other.sync();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QCOMPARE(local.sync(server).changedHere, 1);
+        QCOMPARE(local.sync(server.collection()).changedHere, 1);
         const store::Contact c = local.byName(name);
         QCOMPARE(c.text(field), value);
         QCOMPARE(c.text(Field::addlInfo), QStringLiteral("Edited elsewhere"));
-        const carddav::Result quiet = local.sync(server);
+        const carddav::Result quiet = local.sync(server.collection());
         QCOMPARE(quiet.changedThere + quiet.changedHere + quiet.addedHere + quiet.addedThere, 0);
         QVERIFY2(serverCards(server)[uid].contains(line), qPrintable(serverCards(server)[uid].join('\n')));
     }
