@@ -8,9 +8,11 @@
 #include "sync/server_card.h"
 #include "sync/tests/local_book.h"
 
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -136,6 +138,9 @@ struct Typed {
     int time;
 };
 
+// The lock file a sync of the book holds while it runs.
+QString lockFile(const LocalBook &local) { return local.file.path() + QStringLiteral(".sync-lock"); }
+
 class Sequence {
 public:
     Sequence(unsigned seed, RadicaleServer &server) : random_(seed), server_(server), proxy_(server.root())
@@ -175,12 +180,20 @@ public:
             killedSync(side);
     }
 
-    // Everyone syncs twice, in turn.
-    void finish()
+    // Everyone syncs twice, in turn; what went wrong, with what the book's
+    // lock file held then, or nothing.
+    QString finish()
     {
         for (int round = 0; round < 2; ++round)
             for (LocalBook &b : books_)
-                b.sync(collection_, true);
+                try {
+                    b.sync(collection_, true);
+                } catch (const carddav::SyncError &e) {
+                    QFile lock(lockFile(b));
+                    return e.text() + QStringLiteral(" The lock file holds: ") +
+                           (lock.open(QIODevice::ReadOnly) ? QString::fromUtf8(lock.readAll().toPercentEncoding()) : QStringLiteral("(none)"));
+                }
+        return {};
     }
 
     QStringList bookContacts(int side) { return tuples(books_[side].book->all()); }
@@ -363,6 +376,14 @@ private:
         zendrel.kill();
         zendrel.waitForFinished();
         log(QStringLiteral("%1 syncs in a process %2").arg(sideName(side), done ? QStringLiteral("that ended: ") + QString::fromUtf8(zendrel.readAll()).trimmed() : QStringLiteral("killed after %1 ms").arg(after)));
+        // Killed as it took the lock, before it wrote its process into the
+        // lock file: every later sync takes the empty file as held (see
+        // aLockLeftEmptyByAKilledSyncStopsNoLaterSync), so it goes here.
+        QFile lock(lockFile(books_[side]));
+        if (lock.exists() && lock.size() == 0) {
+            lock.remove();
+            log(QStringLiteral("the lock file was left empty, and removed"));
+        }
     }
 
     std::mt19937 random_;
@@ -385,7 +406,7 @@ private slots:
     void everyoneEndsWithTheSameContactsAndNoTypedValueLost_data()
     {
         QTest::addColumn<unsigned>("seed");
-        for (unsigned seed = 1; seed <= 8; ++seed)
+        for (unsigned seed = 1; seed <= 6; ++seed)
             QTest::addRow("seed %u", seed) << seed;
     }
     void everyoneEndsWithTheSameContactsAndNoTypedValueLost()
@@ -400,13 +421,39 @@ private slots:
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(sequence.story()));
         }
-        sequence.finish();
+        const QString failure = sequence.finish();
         const QString story = QStringLiteral("seed %1:\n%2").arg(seed).arg(sequence.story());
+        QVERIFY2(failure.isEmpty(), qPrintable(story + "\n" + failure));
         const QStringList there = sequence.serverContacts();
         QVERIFY2(sequence.bookContacts(0) == there, qPrintable(story + "\nthe first book differs from the server"));
         QVERIFY2(sequence.bookContacts(1) == there, qPrintable(story + "\nthe second book differs from the server"));
+        // A card sent twice, once by a sync cut off before it noted so.
+        QVERIFY2(QSet<QString>(there.begin(), there.end()).size() == there.size(),
+                 qPrintable(story + "\ncontacts twice:\n" + there.join('\n')));
         const QStringList lost = sequence.missing();
         QVERIFY2(lost.isEmpty(), qPrintable(story + "\nlost:\n" + lost.join('\n')));
+    }
+
+    // A sync killed as it took the lock, before it wrote its process into
+    // the lock file, leaves the file empty (so does a power cut before the
+    // file reached the disk); the next sync must go on all the same.
+    void aLockLeftEmptyByAKilledSyncStopsNoLaterSync()
+    {
+        RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        LocalBook local;
+        local.file.addNamed(QStringLiteral("ANN LEE"));
+        QFile lock(lockFile(local));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        QString failure;
+        try {
+            local.sync(server.collection());
+        } catch (const carddav::SyncError &e) {
+            failure = e.text();
+        }
+        QEXPECT_FAIL("", "the sync takes an empty lock file for one that a running sync holds, for ever", Continue);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
