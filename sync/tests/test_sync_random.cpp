@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
@@ -62,8 +63,11 @@ private:
         }
         auto relay = [this](QTcpSocket *from, QTcpSocket *to) {
             QByteArray bytes = from->readAll();
-            if (cut())
+            if (cut()) { // a connection kept open from before the cut
+                from->abort();
+                to->abort();
                 return;
+            }
             if (left_ > 0 && bytes.size() >= left_) {
                 bytes.truncate(left_);
                 left_ = 0;
@@ -149,7 +153,7 @@ public:
     }
 
     // The steps so far, one a line, for a failure to tell.
-    QString story() const { return steps_.join(QLatin1Char('\n')); }
+    QStringList story() const { return steps_; }
 
     void begin()
     {
@@ -205,16 +209,17 @@ public:
         return tuples(contacts);
     }
 
-    // Each value typed that no later step replaced or deleted and that no
-    // contact of the first book holds in its field.
+    // Each value typed that no later step replaced or deleted where it may
+    // have been seen, and that no contact of the first book holds in its field.
     QStringList missing()
     {
         QStringList lost;
         const std::vector<Contact> contacts = books_[0].book->all();
         for (const Typed &t : typed_) {
             const bool kept = std::any_of(contacts.begin(), contacts.end(), [&](const Contact &c) {
+                // A note may follow the one of a copy kept by a conflict.
                 return store::nameKey(c.text(Field::name)) == t.name &&
-                       (t.field == Field::addlInfo ? c.text(t.field).contains(t.value) : c.text(t.field) == t.value);
+                       c.text(t.field).split(QLatin1Char('\n')).contains(t.value);
             });
             if (!kept)
                 lost << QStringLiteral("%1: field %2 = %3").arg(t.name).arg(int(t.field)).arg(t.value);
@@ -406,7 +411,7 @@ private slots:
     void everyoneEndsWithTheSameContactsAndNoTypedValueLost_data()
     {
         QTest::addColumn<unsigned>("seed");
-        for (unsigned seed = 1; seed <= 6; ++seed)
+        for (unsigned seed = 1; seed <= 8; ++seed)
             QTest::addRow("seed %u", seed) << seed;
     }
     void everyoneEndsWithTheSameContactsAndNoTypedValueLost()
@@ -415,23 +420,25 @@ private slots:
         RadicaleServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         Sequence sequence(seed, server);
-        sequence.begin();
-        for (int i = 0; i < 80; ++i) {
-            sequence.step();
+        // The steps and the server's contacts, one a line: a failure's own text is cut short.
+        const auto tell = qScopeGuard([&] {
             if (QTest::currentTestFailed())
-                QFAIL(qPrintable(sequence.story()));
-        }
+                for (const QString &line : sequence.story() + QStringList{"On the server:"} + sequence.serverContacts())
+                    qInfo("%s", qPrintable(line));
+        });
+        sequence.begin();
+        for (int i = 0; i < 100 && !QTest::currentTestFailed(); ++i)
+            sequence.step();
+        QVERIFY(!QTest::currentTestFailed());
         const QString failure = sequence.finish();
-        const QString story = QStringLiteral("seed %1:\n%2").arg(seed).arg(sequence.story());
-        QVERIFY2(failure.isEmpty(), qPrintable(story + "\n" + failure));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QStringList there = sequence.serverContacts();
-        QVERIFY2(sequence.bookContacts(0) == there, qPrintable(story + "\nthe first book differs from the server"));
-        QVERIFY2(sequence.bookContacts(1) == there, qPrintable(story + "\nthe second book differs from the server"));
+        QVERIFY2(sequence.bookContacts(0) == there, "the first book differs from the server");
+        QVERIFY2(sequence.bookContacts(1) == there, "the second book differs from the server");
         // A card sent twice, once by a sync cut off before it noted so.
-        QVERIFY2(QSet<QString>(there.begin(), there.end()).size() == there.size(),
-                 qPrintable(story + "\ncontacts twice:\n" + there.join('\n')));
+        QVERIFY2(QSet<QString>(there.begin(), there.end()).size() == there.size(), "a contact is there twice");
         const QStringList lost = sequence.missing();
-        QVERIFY2(lost.isEmpty(), qPrintable(story + "\nlost:\n" + lost.join('\n')));
+        QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(QStringLiteral("; "))));
     }
 
     // A sync killed as it took the lock, before it wrote its process into
