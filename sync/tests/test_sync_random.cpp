@@ -2,24 +2,22 @@
 // books and on the server itself (as a third client), with syncs between
 // them, some cut off in the middle and some killed with their process;
 // then everyone syncs twice and must hold the same contacts, none of them
-// missing a value typed that nothing later replaced.
+// missing a value typed that no later step replaced where it could know it.
 
 #include "store/sync_state.h"
 #include "sync/server_card.h"
 #include "sync/tests/local_book.h"
 
 #include <QFile>
-#include <QMap>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <array>
-#include <memory>
 #include <random>
 
 using store::Contact;
