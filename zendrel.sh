@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake make g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev libicu-dev libcsv-dev libuchardet-dev mdbtools-dev fonts-dejavu-core fonts-liberation qtkeychain-qt6-dev librsvg2-bin libxcb-damage0-dev)
-test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib lintian)
+test_packages=(xvfb xauth xdotool x11-utils poppler-utils sqlite3 python3-vobject radicale vdirsyncer appstream desktop-file-utils dpkg-dev file fp-units-db mrtg-contrib lintian)
 bench_packages=(sqlite3 abook xvfb radicale vdirsyncer locales)
 fuzz_packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
 
