@@ -4,6 +4,7 @@
 #include "main_window/after_first_paint.h"
 #include "main_window/companion_windows.h"
 #include "main_window/contact_commands.h"
+#include "main_window/contact_details.h"
 #include "main_window/contact_list_model.h"
 #include "main_window/entry_panel.h"
 #include "main_window/enter_key.h"
@@ -274,6 +275,7 @@ bool frm_appointment::load()
     undo_ = new UndoSteps(*book_, appointments_->databasePath(), this);
     undoCommand_ = new UndoCommand(this, cmdUndo, *undo_, *book_, *follower_);
     contacts_ = std::make_unique<ContactCommands>(*LV_Appoint, *list_, *panel_, *follower_, *book_, *undo_);
+    new DetailsCommand(*LV_Appoint, *list_, *book_, *follower_, *mnuDel);
     companions_ = std::make_unique<CompanionWindows>(this, *appointments_, *book_, *undo_, *undoCommand_);
     applyWindowColours(this, {Label5, Label6, Image2}); // the title and the home page link are transparent
     pulse_->prepare(100, 10);

@@ -30,6 +30,10 @@ QString helpPage(const QList<HelpCommand> &commands)
                                           "in the list, to sort by that column. Double-click a row, or press Ctrl+E in "
                                           "the list, to load it into the boxes. The Delete key deletes the selected "
                                           "contact; the Menu key or Shift+F10 opens the list's menu."))
+          << translated(QT_TRANSLATE_NOOP("HelpPage", "Ctrl+I in the list, or Details in its menu, shows what the "
+                                                      "selected contact's card holds beyond the boxes: every phone, "
+                                                      "e-mail address and address with its label, the birthday, the "
+                                                      "organisation, the photo."))
           << u'\n' + translated(QT_TRANSLATE_NOOP("HelpPage", "Escape closes the Backup/Restore window, its folder "
                                                                 "picker and the report's preview."))
           << translated(QT_TRANSLATE_NOOP("HelpPage", "F1 shows this page."));

@@ -2,10 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CardDetails</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Nickname</source>
+        <translation>Spitzname</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Telefon</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Address label</source>
+        <translation>Adressetikett</translation>
+    </message>
+    <message>
+        <source>Web site</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Instant messaging</source>
+        <translation>Sofortnachrichten</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>Geburtstag</translation>
+    </message>
+    <message>
+        <source>Anniversary</source>
+        <translation>Jahrestag</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Organisation</source>
+        <translation>Organisation</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>Rolle</translation>
+    </message>
+    <message>
+        <source>Related</source>
+        <translation>Beziehung</translation>
+    </message>
+    <message>
+        <source>Gender</source>
+        <translation>Geschlecht</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>preferred</source>
+        <translation>bevorzugt</translation>
+    </message>
+    <message numerus="yes">
+        <source>a picture that cannot be shown, %n byte(s)</source>
+        <translation>
+            <numerusform>ein Bild, das nicht angezeigt werden kann, %n Byte</numerusform>
+            <numerusform>ein Bild, das nicht angezeigt werden kann, %n Bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>embedded data, %n byte(s)</source>
+        <translation>
+            <numerusform>eingebettete Daten, %n Byte</numerusform>
+            <numerusform>eingebettete Daten, %n Bytes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ContactDetails</name>
+    <message>
+        <source>Details of %1</source>
+        <translation>Einzelheiten zu %1</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Einzelheiten</translation>
+    </message>
+    <message>
+        <source>The contact&apos;s card holds no more than its boxes show.</source>
+        <translation>Die Karte des Kontakts enthält nicht mehr, als seine Felder zeigen.</translation>
+    </message>
+    <message>
+        <source>This contact has no more than its boxes show: it was not read from a vCard.</source>
+        <translation>Dieser Kontakt hat nicht mehr, als seine Felder zeigen: Er wurde nicht aus einer vCard gelesen.</translation>
+    </message>
+</context>
+<context>
     <name>ContactListModel</name>
     <message>
         <source>S No</source>
         <translation>Nr.</translation>
+    </message>
+</context>
+<context>
+    <name>DetailsCommand</name>
+    <message>
+        <source>De&amp;tails...</source>
+        <translation>&amp;Einzelheiten...</translation>
+    </message>
+    <message>
+        <source>No details were shown.</source>
+        <translation>Es wurden keine Einzelheiten angezeigt.</translation>
+    </message>
+    <message>
+        <source>The contact&apos;s details could not be read: %1</source>
+        <translation>Die Einzelheiten des Kontakts konnten nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>
@@ -265,6 +400,10 @@ Sie werden möglicherweise erneut angeboten.</translation>
     <message>
         <source>opens the maker&apos;s home page in the web browser.</source>
         <translation>öffnet die Homepage des Herstellers im Webbrowser.</translation>
+    </message>
+    <message>
+        <source>Ctrl+I in the list, or Details in its menu, shows what the selected contact&apos;s card holds beyond the boxes: every phone, e-mail address and address with its label, the birthday, the organisation, the photo.</source>
+        <translation>Strg+I in der Liste oder „Einzelheiten“ in ihrem Menü zeigt, was die Karte des gewählten Kontakts über die Felder hinaus enthält: jedes Telefon, jede E-Mail-Adresse und Adresse mit ihrer Bezeichnung, den Geburtstag, die Organisation, das Foto.</translation>
     </message>
 </context>
 <context>

@@ -45,11 +45,11 @@ private slots:
                     QVERIFY2(!other->geometry().intersects(b->geometry()), qPrintable(other->objectName()));
         }
         QVERIFY(exportButton->y() > import->geometry().bottom());
-        // The list's menu: Edit, Delete, then the two, then the duplicates.
+        // The list's menu: Edit, Delete, then the two, then the duplicates and the details.
         QStringList entries;
         for (QAction *a : f.mnuDel->actions())
             entries << a->text();
-        QCOMPARE(entries, (QStringList{"Edit", "Delete", "&Import...", "Ex&port...", "D&uplicates..."}));
+        QCOMPARE(entries, (QStringList{"Edit", "Delete", "&Import...", "Ex&port...", "D&uplicates...", "De&tails..."}));
     }
 
     void importFromTheWindowRefillsTheListAndNames_data()

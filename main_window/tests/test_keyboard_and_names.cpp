@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(owner.value("Alt+S"), QString("Save"));
         QCOMPARE(owner.value("Alt+X"), QString("Exit"));
         QCOMPARE(owner.value("Alt+C"), QString("Clear"));
-        for (const char *key : {"Ctrl+Z", "Ctrl+F", "Ctrl+E", "Ctrl+1", "Alt+H", "F1", "Escape"})
+        for (const char *key : {"Ctrl+Z", "Ctrl+F", "Ctrl+E", "Ctrl+I", "Ctrl+1", "Alt+H", "F1", "Escape"})
             QVERIFY2(help.contains(key), key);
     }
 };
