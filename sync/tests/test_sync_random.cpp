@@ -8,6 +8,7 @@
 #include "sync/server_card.h"
 #include "sync/tests/local_book.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -380,12 +381,13 @@ private:
         zendrel.waitForFinished();
         log(QStringLiteral("%1 syncs in a process %2").arg(sideName(side), done ? QStringLiteral("that ended: ") + QString::fromUtf8(zendrel.readAll()).trimmed() : QStringLiteral("killed after %1 ms").arg(after)));
         // Killed as it took the lock, before it wrote its process into the
-        // lock file: every later sync takes the empty file as held (see
-        // aLockLeftEmptyByAKilledSyncStopsNoLaterSync), so it goes here.
+        // lock file: a later sync takes the empty file over once it is a
+        // while old (see aLockLeftEmptyByAKilledSyncStopsNoLaterSync); the
+        // sequence goes on as if that while had passed.
         QFile lock(lockFile(books_[side]));
-        if (lock.exists() && lock.size() == 0) {
-            lock.remove();
-            log(QStringLiteral("the lock file was left empty, and removed"));
+        if (lock.exists() && lock.size() == 0 && lock.open(QIODevice::ReadWrite)) {
+            lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+            log(QStringLiteral("the lock file was left empty; a minute later the next sync takes it over"));
         }
     }
 
@@ -441,7 +443,9 @@ private slots:
 
     // A sync killed as it took the lock, before it wrote its process into
     // the lock file, leaves the file empty (so does a power cut before the
-    // file reached the disk); the next sync must go on all the same.
+    // file reached the disk). An empty lock file a few seconds old may be a
+    // sync taking the lock just now: it is respected. Once it is a while
+    // old, the next sync takes it over.
     void aLockLeftEmptyByAKilledSyncStopsNoLaterSync()
     {
         RadicaleServer server;
@@ -450,6 +454,8 @@ private slots:
         local.file.addNamed(QStringLiteral("ANN LEE"));
         QFile lock(lockFile(local));
         QVERIFY(lock.open(QIODevice::WriteOnly));
+        QVERIFY_THROWS_EXCEPTION(carddav::SyncError, local.sync(server.collection()));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
         lock.close();
         QString failure;
         try {
@@ -457,8 +463,8 @@ private slots:
         } catch (const carddav::SyncError &e) {
             failure = e.text();
         }
-        QEXPECT_FAIL("", "the sync takes an empty lock file for one that a running sync holds, for ever", Continue);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(server.cards().size(), 1);
     }
 };
 
