@@ -4,7 +4,6 @@
 // then everyone syncs twice and must hold the same contacts, none of them
 // missing a value typed that no later step replaced where it could know it.
 
-#include "store/sync_state.h"
 #include "sync/server_card.h"
 #include "sync/tests/local_book.h"
 
