@@ -7,7 +7,6 @@
 #include "sync/synchronizer.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -43,15 +42,12 @@ int undoLastSync(store::Database &db)
     try {
         store::ContactBook contacts(db);
         const size_t count = carddav::undoLastSync(contacts);
-        std::fprintf(stdout, "%s\n",
-                     qUtf8Printable(QCoreApplication::translate(
-                         "command_line", "The last sync was taken back here for %n contact(s). The next sync sends "
-                                         "the old values to the server.", nullptr, int(count))));
+        std::fprintf(stdout, "The last sync was taken back here for %zu contact%s. The next sync sends the old values "
+                             "to the server.\n",
+                     count, count == 1 ? "" : "s");
         return 0;
     } catch (const store::ChangedElsewhere &) {
-        std::fprintf(stderr, "%s\n",
-                     qUtf8Printable(QCoreApplication::translate(
-                         "command_line", "A contact the last sync changed was changed since; nothing was taken back.")));
+        std::fprintf(stderr, "A contact the last sync changed was changed since; nothing was taken back.\n");
     } catch (const carddav::SyncError &e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (const store::StoreError &e) {
