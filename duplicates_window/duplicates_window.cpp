@@ -231,9 +231,10 @@ void DuplicatesWindow::dropGroup()
 void DuplicatesWindow::merge()
 {
     const Contact into = duplicates::merged(shown_, choices_);
+    store::ContactBook::KeptCards cards;
     try {
         book_.refreshIfChanged();
-        book_.replaceRows(shown_, {into});
+        cards = book_.replaceRows(shown_, {into});
     } catch (const store::ChangedElsewhere &) {
         ui::plain(this, tr("These contacts were changed elsewhere; nothing was merged. They show again as they are now."));
         showGroup();
@@ -242,7 +243,7 @@ void DuplicatesWindow::merge()
         ui::plain(this, tr("The contacts were not merged: %1\nThe address book is unchanged.").arg(QString::fromUtf8(e.what())));
         return;
     }
-    emit merged(shown_, into);
+    emit merged(shown_, into, cards);
     dropGroup();
 }
 

@@ -7,6 +7,7 @@
 #include "duplicates/duplicate_finder.h"
 #include "duplicates/merge.h"
 #include "store/contact.h"
+#include "store/contact_book.h"
 
 #include <QWidget>
 
@@ -39,7 +40,9 @@ public:
 
 signals:
     // The contacts of `group`, as they were, became `into` in the row of the first.
-    void merged(const std::vector<store::Contact> &group, const store::Contact &into);
+    // `cards`: the kept cards of the contacts merged away, which went with them.
+    void merged(const std::vector<store::Contact> &group, const store::Contact &into,
+                const store::ContactBook::KeptCards &cards);
     // Undo or Ctrl+Z: the last step of the program's Undo is to be undone.
     void undoAsked();
 

@@ -1,5 +1,6 @@
 #include "interop/card_merge.h"
 
+#include "interop/field_formats.h"
 #include "interop/vcard.h"
 
 #include <algorithm>
@@ -15,21 +16,6 @@ using store::Field;
 using Line = VCardLine;
 using Lines = std::vector<Line>;
 
-// A field with a card line of its own, and the line our writer gives it.
-struct FieldLine {
-    Field field;
-    QByteArray property;
-    const char *type; // the TYPE the writer gives it, or nothing
-};
-const FieldLine kOwnLines[] = {
-    {Field::homeNo, "TEL", "HOME"}, {Field::workNo, "TEL", "WORK"}, {Field::mobile, "TEL", "CELL"},
-    {Field::email, "EMAIL", nullptr}, {Field::url, "URL", nullptr},
-};
-// The address fields, and the part of an ADR value each one is written to.
-// The country code is the phones' calling code: no part of the address, so
-// the card's country stays as it is.
-const std::pair<Field, size_t> kAddress[] = {{Field::ad2, 1}, {Field::ad1, 2}, {Field::city, 3},
-                                             {Field::state, 4}, {Field::zip, 5}};
 constexpr size_t kPoBox = 0; // read into the second address line with the extended address
 
 // The line of our own card for this property (and type).
@@ -102,7 +88,11 @@ QByteArray merged(const QByteArray &card, const Contact &c)
     bool addressChanged = false, addressLeft = false;
     int addressLine = 0;
     std::vector<std::optional<QString>> parts(7);
-    for (const auto &[field, part] : kAddress) {
+    for (const FieldFormat &address : kFieldFormats) {
+        if (address.adrPart < 0)
+            continue;
+        const Field field = address.field;
+        const size_t part = size_t(address.adrPart);
         addressLeft = addressLeft || !now.text(field).isEmpty();
         addressLine = std::max(addressLine, read.lines[size_t(field)]);
         if (changed(field)) {
@@ -123,12 +113,14 @@ QByteArray merged(const QByteArray &card, const Contact &c)
         }
     }
 
-    for (const FieldLine &own : kOwnLines) {
-        if (!changed(own.field))
+    // The fields with a card line of their own (the note is taken above).
+    for (const FieldFormat &own : kFieldFormats) {
+        if (!own.vcardProperty || own.field == Field::addlInfo || !changed(own.field))
             continue;
         const qsizetype at = lineOf(read.lines[size_t(own.field)]);
+        const QByteArray type = QByteArray(own.kind).toUpper(); // the TYPE our writer gives it
         if (at < 0)
-            addOurs(own.property, own.type);
+            addOurs(own.vcardProperty, type.isEmpty() ? nullptr : type.constData());
         else if (now.text(own.field).isEmpty())
             sent[size_t(at)].clear();
         else

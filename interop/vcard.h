@@ -39,6 +39,9 @@ struct VCardLine {
     QString value;
     // Whether a parameter is named so or has this value: PREF, CELL.
     bool holds(QByteArrayView word) const;
+    // The parts of a structured value (N, ADR, ORG) or a list (CATEGORIES,
+    // with ','), split where no backslash escapes the separator, each as text.
+    QStringList parts(char separator = ';') const;
 };
 std::vector<VCardLine> readVCardLines(QByteArrayView data);
 

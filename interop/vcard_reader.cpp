@@ -24,6 +24,22 @@ bool same(Bytes a, Bytes b)
     return true;
 }
 
+// The pieces of a raw value between the separators that no backslash escapes.
+std::vector<Bytes> unescapedSplit(Bytes raw, char separator)
+{
+    std::vector<Bytes> pieces;
+    size_t from = 0;
+    for (size_t i = 0; i <= raw.size(); ++i) {
+        if (i < raw.size() && raw[i] == '\\') {
+            ++i;
+        } else if (i >= raw.size() || raw[i] == separator) {
+            pieces.push_back(raw.substr(from, std::min(i, raw.size()) - from));
+            from = i + 1;
+        }
+    }
+    return pieces;
+}
+
 bool blank(Bytes line) { return line.find_first_not_of(" \t") == Bytes::npos; }
 
 QByteArrayView view(Bytes b) { return QByteArrayView(b.data(), qsizetype(b.size())); }
@@ -291,15 +307,8 @@ private:
     QStringList parts(Bytes raw) const
     {
         QStringList out;
-        size_t from = 0;
-        for (size_t i = 0; i <= raw.size(); ++i) {
-            if (i < raw.size() && raw[i] == '\\') {
-                ++i;
-            } else if (i == raw.size() || raw[i] == ';') {
-                out << text(raw.substr(from, i - from));
-                from = i + 1;
-            }
-        }
+        for (Bytes part : unescapedSplit(raw, ';'))
+            out << text(part);
         return out;
     }
 
@@ -556,6 +565,26 @@ std::vector<VCardLine> readVCardLines(QByteArrayView data)
     return read;
 }
 
+QStringList VCardLine::parts(char separator) const
+{
+    QByteArray charset;
+    bool quoted = false;
+    for (const auto &[param, value] : params) {
+        charset = param == "CHARSET" ? value : charset;
+        quoted = quoted || (param == "ENCODING" && value == "QUOTED-PRINTABLE");
+    }
+    Bytes value(text.constData() + valueAt, size_t(text.size() - valueAt));
+    std::string decoded;
+    if (quoted) {
+        decoded = quotedPrintable(value);
+        value = decoded;
+    }
+    QStringList out;
+    for (Bytes part : unescapedSplit(value, separator))
+        out << unescaped(part, Bytes(charset.constData(), size_t(charset.size())), kWindows1252);
+    return out;
+}
+
 bool VCardLine::holds(QByteArrayView word) const
 {
     for (const auto &[name, value] : params)
@@ -565,6 +594,16 @@ bool VCardLine::holds(QByteArrayView word) const
 }
 
 namespace {
+
+// A card as it is kept: in UTF-8, so that it reads alike on its own, away
+// from the file whose charset it was written in. A card that names a
+// charset of its own on some line stays as the file has it.
+QByteArray keptText(QByteArrayView card, QByteArrayView legacy)
+{
+    if (isUtf8(card) || card.toByteArray().toUpper().contains("CHARSET="))
+        return card.toByteArray();
+    return decodeText(card, legacy, legacy).toUtf8();
+}
 
 // Reads every card in the bytes and hands each whole one to `take`; tells
 // in `notes` what was skipped.
@@ -609,7 +648,8 @@ template <typename Take> void readCards(QByteArrayView data, QStringList &notes,
         if (isProperty && same(p.name, "END")) {
             if (!damaged) {
                 Card whole = card->finish();
-                whole.text = QByteArray(text.data() + cardStart, qsizetype(lines.position() - cardStart));
+                whole.text = keptText(QByteArrayView(text.data() + cardStart, qsizetype(lines.position() - cardStart)),
+                                      legacy);
                 take(whole);
             }
             card.reset();

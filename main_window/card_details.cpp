@@ -125,16 +125,15 @@ QString date(const QString &value)
     return value;
 }
 
-QString formatted(Form form, const QString &value)
+QString formatted(Form form, const interop::VCardLine &line)
 {
-    // The reader gives the value with its escapes undone: its parts are
-    // split at every semicolon.
-    const QStringList p = value.split(u';');
+    const QString &value = line.value;
+    const QStringList p = line.parts();
     switch (form) {
     case Form::parts:
         return joined(p, QStringLiteral(", "));
     case Form::list:
-        return joined(value.split(u','), QStringLiteral(", "));
+        return joined(line.parts(','), QStringLiteral(", "));
     case Form::name:
         return joined({p.value(3), p.value(1), p.value(2), p.value(0), p.value(4)}, QStringLiteral(" "));
     case Form::address:
@@ -191,7 +190,7 @@ CardDetails::CardDetails(const QByteArray &card)
             row.value = form == Form::photo ? tr("a picture that cannot be shown, %n byte(s)", nullptr, int(bytes->size()))
                                             : tr("embedded data, %n byte(s)", nullptr, int(bytes->size()));
         } else {
-            row.value = formatted(form, line.value);
+            row.value = formatted(form, line);
         }
         if (!row.value.isEmpty())
             found.emplace_back(kind, std::move(row));

@@ -58,9 +58,10 @@ void UndoSteps::saved(const store::ContactBook::Saved &saved)
         push({Kind::addition, {}, *now, {}});
 }
 
-void UndoSteps::merged(const std::vector<store::Contact> &group, const store::Contact &into)
+void UndoSteps::merged(const std::vector<store::Contact> &group, const store::Contact &into,
+                       const store::ContactBook::KeptCards &cards)
 {
-    push({Kind::merge, {}, into, {}, group});
+    push({Kind::merge, {}, into, {}, group, {}, cards});
 }
 
 QString UndoSteps::copyPattern() const { return QFileInfo(bookPath_).fileName() + QStringLiteral(".before-restore-"); }
@@ -133,7 +134,7 @@ void UndoSteps::undo()
             book_.replaceRows(step.batch, step.group, step.cards);
             break;
         case Kind::merge:
-            book_.replaceRows({step.now}, step.group);
+            book_.replaceRows({step.now}, step.group, step.cards);
             break;
         case Kind::restore:
             book_.replaceWith(step.copy);

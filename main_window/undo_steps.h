@@ -29,7 +29,9 @@ public:
     void deleted(const store::Contact &removed, const std::optional<QByteArray> &keptCard = std::nullopt);
     void saved(const store::ContactBook::Saved &saved);
     // The contacts of `group` became `into`, in the row of the first.
-    void merged(const std::vector<store::Contact> &group, const store::Contact &into);
+    // `cards`: the kept cards of the contacts merged away.
+    void merged(const std::vector<store::Contact> &group, const store::Contact &into,
+                const store::ContactBook::KeptCards &cards = {});
     // Copies the book as it is, before a restore; throws StoreError when
     // the copy cannot be made.
     void keepBeforeRestore();

@@ -466,7 +466,8 @@ ContactBook::Saved ContactBook::restoreContact(const Contact &was, const std::op
     });
 }
 
-void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to, const KeptCards &cards)
+ContactBook::KeptCards ContactBook::replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to,
+                                                const KeptCards &cards)
 {
     refuseIfDamaged();
     guarded([&] { return index().size(); });
@@ -475,6 +476,7 @@ void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vecto
     };
     std::vector<Saved> written;
     std::vector<Contact> gone;
+    KeptCards goneCards;
     try {
         guarded([&] {
             Transaction transaction(db_);
@@ -484,6 +486,8 @@ void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vecto
             for (const Contact &was : from) {
                 if (holding(to, was.id) != to.end())
                     continue;
+                if (std::optional<QByteArray> card = keptCard(was.id)) // the trigger takes it with the row
+                    goneCards[was.id] = std::move(card);
                 Statement remove(db_, "delete from zendrel where rowid = ?1");
                 remove.bind(1, was.id);
                 remove.step();
@@ -515,6 +519,7 @@ void ContactBook::replaceRows(const std::vector<Contact> &from, const std::vecto
         emit removed(c.id, c.text(Field::name));
     for (const Saved &saved : written)
         emit this->saved(saved.id, saved.previousName, saved.name);
+    return goneCards;
 }
 
 ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entries, OnExisting onExisting,
@@ -614,8 +619,11 @@ void ContactBook::ChangeLog::add(const ChangeLog &later)
 std::vector<ContactBook::ChangeLog::Row> ContactBook::ChangeLog::rows() const
 {
     std::vector<Row> rows;
-    for (const auto &[id, was] : before_)
-        rows.push_back({id, was, after_.at(id)});
+    for (const auto &[id, was] : before_) {
+        const auto card = cardsBefore_.find(id);
+        rows.push_back({id, was, after_.at(id),
+                        card == cardsBefore_.end() ? std::nullopt : std::optional(card->second)});
+    }
     return rows;
 }
 

@@ -113,7 +113,9 @@ public:
     // holds exactly those fields. What a merge of contacts and its undo do.
     // A row of `to` named in `cards` gets that kept card back, or loses its
     // own when it is nothing there.
-    void replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to, const KeptCards &cards = {});
+    // Gives the kept cards of the rows it removed, which went with them.
+    KeptCards replaceRows(const std::vector<Contact> &from, const std::vector<Contact> &to,
+                          const KeptCards &cards = {});
     struct SavedCounts {
         size_t added = 0, changed = 0, skipped = 0;
         bool cancelled = false; // nothing was saved
@@ -155,6 +157,8 @@ public:
         struct Row {
             int64_t id;
             std::optional<Contact> before, after;
+            // The kept card before the first write, when a write changed it.
+            std::optional<std::optional<QByteArray>> cardBefore;
         };
         void changed(const std::optional<Contact> &before, const std::optional<Contact> &after, int64_t id);
         // The row's kept card before it changed (nothing for none).

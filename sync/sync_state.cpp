@@ -27,7 +27,8 @@ create table if not exists zendrel_sync_card (
 create index if not exists zendrel_sync_card_contact on zendrel_sync_card (contact_id);
 create table if not exists zendrel_sync_tombstone (href text primary key, etag text not null);
 create table if not exists zendrel_sync_undo (
-    side integer not null, contact_id integer not null, fields text not null, primary key (side, contact_id));
+    side integer not null, contact_id integer not null, fields text not null,
+    card_changed integer not null default 0, card blob, primary key (side, contact_id));
 )";
 
 // A contact removed here, by whatever program: its card becomes a tombstone.
@@ -222,13 +223,20 @@ void SyncState::noteChanges(const store::ContactBook::ChangeLog &log, bool first
         forgetChanges();
     // Before the sync: the state first noted, empty text for a row that was
     // not there. After it: the last, no row for one that is gone.
-    Statement before(db_, "insert or ignore into zendrel_sync_undo (side, contact_id, fields) values (0, ?1, ?2)");
+    Statement before(db_, "insert or ignore into zendrel_sync_undo (side, contact_id, fields, card_changed, card) "
+                          "values (0, ?1, ?2, ?3, ?4)");
     Statement after(db_, "insert or replace into zendrel_sync_undo (side, contact_id, fields) values (1, ?1, ?2)");
     Statement gone(db_, "delete from zendrel_sync_undo where side = 1 and contact_id = ?1");
     for (const auto &row : log.rows()) {
         const QByteArray was = row.before ? fieldsText(*row.before) : QByteArray("");
         before.bind(1, row.id);
         before.bind(2, bytes(was));
+        // The kept card as it was, when the sync changed or removed it.
+        before.bind(3, int64_t(row.cardBefore.has_value()));
+        if (row.cardBefore && *row.cardBefore)
+            before.bind(4, bytes(**row.cardBefore));
+        else
+            before.bindNull(4);
         before.step();
         before.reset();
         Statement &now = row.after ? after : gone;
@@ -243,11 +251,17 @@ void SyncState::noteChanges(const store::ContactBook::ChangeLog &log, bool first
 store::ContactBook::Changes SyncState::lastChanges() const
 {
     store::ContactBook::Changes changes;
-    Statement select(db_, "select side, contact_id, fields from zendrel_sync_undo order by contact_id");
-    while (select.step())
+    Statement select(db_, "select side, contact_id, fields, card_changed, card from zendrel_sync_undo "
+                          "order by contact_id");
+    while (select.step()) {
+        const int64_t id = select.integer(1);
+        if (select.integer(0) == 0 && select.integer(3))
+            changes.cards[id] = select.isNull(4) ? std::nullopt
+                                                 : std::optional(QByteArray(select.text(4).data(),
+                                                                            qsizetype(select.text(4).size())));
         if (!select.text(2).empty())
-            (select.integer(0) == 0 ? changes.before : changes.after)
-                .push_back(contactFrom(select.integer(1), select.text(2)));
+            (select.integer(0) == 0 ? changes.before : changes.after).push_back(contactFrom(id, select.text(2)));
+    }
     return changes;
 }
 

@@ -26,37 +26,27 @@ using store::Field;
 // two writes sends those again, and the server answers that it has them.
 constexpr size_t kLinkEvery = 50;
 
-// The three-way merge of a contact since `base`, the card last in step:
-// false when both changed one field to different values. A field the card
-// does not carry (read from it as empty, or as another value) and the
-// server left as it was keeps what is here.
-bool mergeFields(const Contact &base, const Contact &here, const Contact &there, Contact &merged)
+// The three-way merge of a contact since `base`, the card last in step. A
+// field the card does not carry (read from it as empty, or as another
+// value) and the server left as it was keeps what is here. Where both
+// changed one field to different values: the server's value when it wins
+// (a contact not changed here since), else nothing, a conflict.
+std::optional<Contact> mergeFields(const Contact &base, const Contact &here, const Contact &there,
+                                   bool serverWins = false)
 {
-    merged = here;
+    Contact merged = here;
     for (int f = 0; f < store::kFieldCount; ++f) {
-        const QString b = base.values[size_t(f)].value_or(QString()), h = here.text(Field(f)),
-                      t = there.text(Field(f));
+        const QString b = base.text(Field(f)), h = here.text(Field(f)), t = there.text(Field(f));
         if (t == b || t == h)
             continue; // changed here only, or alike
-        if (h == b)
+        if (h == b || serverWins)
             merged.values[size_t(f)] = t; // changed there only
         else if (Field(f) == Field::updated)
             merged.values[size_t(f)] = std::max(h, t);
         else
-            return false;
+            return std::nullopt;
     }
-    return true;
-}
-
-// A contact changed only on the server: what the server changed since
-// `base`, over what is here.
-Contact takeChanges(const Contact &base, const Contact &here, const Contact &there)
-{
-    Contact taken = here;
-    for (int f = 0; f < store::kFieldCount; ++f)
-        if (there.text(Field(f)) != base.text(Field(f)))
-            taken.values[size_t(f)] = there.text(Field(f));
-    return taken;
+    return merged;
 }
 
 // The server's version of a contact both sides changed, kept beside ours.
@@ -283,15 +273,14 @@ private:
             const Contact here = contact(row->contactId);
             there.id = here.id;
             if (!changedHere(*row)) {
-                writes.push_back({takeChanges(contactOf(row->card), here, there), fresh});
+                writes.push_back({*mergeFields(contactOf(row->card), here, there, true), fresh});
                 ++result_.changedHere;
                 return;
             }
             fresh.hash = fieldsHash(there); // what is ours goes to the server next
-            Contact merged;
-            if (mergeFields(contactOf(row->card), here, there, merged)) {
-                writes.push_back({merged, fresh});
-                result_.changedHere += merged != here;
+            if (const std::optional<Contact> merged = mergeFields(contactOf(row->card), here, there)) {
+                writes.push_back({*merged, fresh});
+                result_.changedHere += *merged != here;
             } else {
                 writes.push_back({here, fresh});
                 writes.push_back({serverCopy(there), {}});
@@ -639,13 +628,16 @@ size_t undoLastSync(store::ContactBook &book)
 {
     store::Database &db = book.database();
     const std::unique_ptr<QLockFile> lock = lockSync(db);
-    const store::ContactBook::Changes last =
-        SyncState::present(db) ? SyncState(db).lastChanges() : store::ContactBook::Changes{};
+    if (!SyncState::present(db))
+        throw SyncError(QCoreApplication::translate("carddav", "The last sync changed nothing here, or was taken "
+                                                               "back already; nothing was changed."));
+    SyncState state(db);
+    const store::ContactBook::Changes last = state.lastChanges();
     if (last.empty())
         throw SyncError(QCoreApplication::translate("carddav", "The last sync changed nothing here, or was taken "
                                                                "back already; nothing was changed."));
-    book.replaceRows(last.after, last.before);
-    SyncState(db).forgetChanges();
+    book.replaceRows(last.after, last.before, last.cards);
+    state.forgetChanges();
     std::set<int64_t> contacts;
     for (const auto *side : {&last.before, &last.after})
         for (const store::Contact &c : *side)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -154,15 +155,29 @@ private slots:
         };
         QCOMPARE(server.put("ann.vcf", card("ann-1", "Ann", "Oslo")), 201);
         QCOMPARE(server.put("bob.vcf", card("bob-1", "Bob", "Rome")), 201);
+        // Dan was imported: the book keeps his card.
+        QTemporaryDir dir;
+        QFile dan(dir.filePath("dan.vcf"));
+        QVERIFY(dan.open(QIODevice::WriteOnly) && dan.write(card("dan-1", "Dan", "Kyiv") + "") > 0);
+        dan.close();
+        QCOMPARE(QProcess::execute(QStringLiteral(ZENDREL), {"import", dan.fileName(), "--book", book.path()}), 0);
+        auto keptCards = [&] {
+            return testing::sqliteCli(book.path(), "select count(*) from zendrel_card").out.trimmed();
+        };
+        QCOMPARE(keptCards(), QString("1"));
         Run run = zendrel({"--book", book.path(), "--server", server.root().toString(), "--user", "alice"}, "secret");
         QCOMPARE(run.exitCode, 0);
         const QStringList synced = book.dump();
 
         QVERIFY(server.put("ann.vcf", card("ann-1", "Ann", "Bergen")) / 100 == 2);
         QCOMPARE(server.remove("bob.vcf"), 200);
+        for (const QString &name : server.cards())
+            if (server.get(name).contains("FN:DAN"))
+                QCOMPARE(server.remove(name), 200);
         QCOMPARE(server.put("cy.vcf", card("cy-1", "Cy", "Lima")), 201);
         run = zendrel({"--book", book.path()}, "secret");
-        QVERIFY2(run.out.startsWith("Here: 1 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));
+        QVERIFY2(run.out.startsWith("Here: 1 added, 1 changed, 2 deleted."), qPrintable(run.out + run.err));
+        QCOMPARE(keptCards(), QString("0"));
 
         // Changed here since: refused, nothing taken back.
         testing::sqliteCli(book.path(), "update zendrel set fvq_zd_City = 'Paris' where fvq_zd_name = 'CY'");
@@ -174,13 +189,14 @@ private slots:
         testing::sqliteCli(book.path(), "update zendrel set fvq_zd_City = 'Lima' where fvq_zd_name = 'CY'");
         run = zendrel({"--undo", "--book", book.path()}, "secret");
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains("for 3 contact"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("for 4 contact"), qPrintable(run.out));
         QCOMPARE(book.dump(), synced);
+        QCOMPARE(keptCards(), QString("1"));
 
         run = zendrel({"--book", book.path()}, "secret");
-        QVERIFY2(run.out.contains("On the server: 1 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains("On the server: 2 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));
         QStringList names = server.cards();
-        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.size(), 3);
         QVERIFY(!names.contains("cy.vcf"));
         QVERIFY(server.get("ann.vcf").contains(";Oslo;"));
     }

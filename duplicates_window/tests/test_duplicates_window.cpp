@@ -4,7 +4,9 @@
 #include "main_window/tests/window_fixture.h"
 
 #include "duplicates_window/duplicates_window.h"
+#include "store/contact_book.h"
 #include "store/contact_table.h"
+#include "store/sqlite.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -47,6 +49,15 @@ private slots:
             {{column::name, "ALVAREZ, JOSE"}, {column::email, "jose@example.com"}, {column::city, "Toledo"},
              {column::addlInfo, "Met in 2019"}},
         });
+        // The contact merged away was read from a vCard: its kept card goes
+        // with it, and comes back with the undo.
+        const QByteArray josesCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Alvarez, Jose\r\nBDAY:1970-01-01\r\nEND:VCARD\r\n";
+        {
+            store::Database db(f.book.path().toStdString(), store::Database::Mode::ReadWrite);
+            store::ContactBook book(db);
+            store::ContactBook::Batch batch(book, store::ContactBook::Origin::import);
+            batch.write([&](store::ContactBook::Writes &w) { w.put(*book.find(3), josesCard); });
+        }
         const QStringList before = f.book.dump();
         QVERIFY(f.open());
         DuplicatesWindow *window = openDuplicates(f);
@@ -64,6 +75,7 @@ private slots:
 
         QTest::mouseClick(control<QPushButton>(window, "cmdMerge"), Qt::LeftButton);
         QCOMPARE(f.book.count(), 2);
+        QVERIFY(!f.w().book().keptCard(3));
         QCOMPARE(f.LV_Appoint->model()->rowCount(), 2);
         QVERIFY(!f.choices().contains(QStringLiteral("ALVAREZ, JOSE")));
         const QStringList after = f.book.dump();
@@ -79,6 +91,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.book.dump(), before);
+        QCOMPARE(f.w().book().keptCard(3), josesCard);
         QCOMPARE(f.LV_Appoint->model()->rowCount(), 3);
         QVERIFY(f.choices().contains(QStringLiteral("ALVAREZ, JOSE")));
         QVERIFY(QTest::qWaitFor([&] { return !window->searching(); }));

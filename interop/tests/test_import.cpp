@@ -212,6 +212,18 @@ void TestImport::legacyCodePagesAreDecoded()
     QCOMPARE(stored[0].text(Field::name), name.toUpper()); // the book keeps names in capitals
     QCOMPARE(stored[0].text(Field::ad1), street);
     QCOMPARE(stored[0].text(Field::city), city);
+    if (csv)
+        return;
+    // The card is kept in UTF-8, so it reads alike away from its file: the
+    // export writes its lines as the import read them.
+    const std::optional<QByteArray> kept = book.contacts.keptCard(stored[0].id);
+    QVERIFY(kept && kept->isValidUtf8() && QString::fromUtf8(*kept).contains(street));
+    const QString exported = book.file.folder() + "/out.vcf";
+    interop::exportBook(book.contacts, exported, interop::ExportFormat::vcard3);
+    QFile out(exported);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray written = out.readAll();
+    QVERIFY2(written.isValidUtf8() && QString::fromUtf8(written).contains(city), written.constData());
 }
 
 // A value's CHARSET is taken over the charset the rest of the file is in.

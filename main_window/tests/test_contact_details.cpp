@@ -82,6 +82,12 @@ private slots:
                     {"Groups", "", "Friends, Work"},
                     {"Notes", "", "Met at the fair, 2019.\nLikes tea."},
                     {"X-FOO", "bar", "our own"}};
+        QTest::newRow("escaped separators stay inside their part")
+            << QByteArray("ORG:Smith\\; Sons;Sales\r\nADR;TYPE=HOME:;;Main St 1\\; back door;Oslo;;;\r\n"
+                          "CATEGORIES:Friends\\, old,Work\r\n")
+            << Rows{{"Address", "home", "Main St 1; back door\nOslo"},
+                    {"Organisation", "", "Smith; Sons, Sales"},
+                    {"Groups", "", "Friends, old, Work"}};
         QTest::newRow("photos that are no picture, other embedded data")
             << QByteArray("PHOTO;VALUE=uri:https://example.org/ann.jpg\r\nPHOTO;ENCODING=b;TYPE=JPEG:AAEC\r\n"
                           "KEY;ENCODING=b:AAECAw==\r\n")
