@@ -1,5 +1,6 @@
 #include "main_window/undo_steps.h"
 
+#include "sync/synchronizer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,8 +131,10 @@ void UndoSteps::undo()
             book_.remove(step.now);
             break;
         case Kind::import:
-        case Kind::sync:
             book_.replaceRows(step.batch, step.group, step.cards);
+            break;
+        case Kind::sync:
+            carddav::undoSync(book_, {step.group, step.batch, step.cards});
             break;
         case Kind::merge:
             book_.replaceRows({step.now}, step.group, step.cards);

@@ -313,6 +313,13 @@ void ContactBook::eachRowWithCard(const CardRowVisitor &visit) const
 }
 
 void ContactBook::keepCard(int64_t id, const std::optional<QByteArray> &card) { CardTable(db_).put(id, card); }
+
+void ContactBook::moveCardsIn(Database &db, const KeptCards &cards)
+{
+    CardTable kept(db);
+    for (const auto &[id, card] : cards)
+        kept.put(id, card);
+}
 // ---- end of kept cards ----
 
 std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
@@ -631,7 +638,7 @@ ContactBook::Changes ContactBook::ChangeLog::changes() const
 {
     Changes changes;
     for (const Row &row : rows()) {
-        if (row.before == row.after)
+        if (!row.changed())
             continue;
         if (row.before)
             changes.before.push_back(*row.before);
@@ -655,10 +662,18 @@ int64_t ContactBook::Writes::put(const Contact &c, const std::optional<QByteArra
     log_.changed(earlier, now, saved.id);
     if (card) {
         CardTable kept(book_.db_);
-        log_.cardChanged(saved.id, earlier ? kept.read(saved.id) : std::nullopt);
-        kept.put(saved.id, card);
+        if (const std::optional<QByteArray> was = earlier ? kept.read(saved.id) : std::nullopt; was != card) {
+            log_.cardChanged(saved.id, was);
+            kept.put(saved.id, card);
+        }
     }
     return saved.id;
+}
+
+void ContactBook::Writes::keepSent(int64_t id, const QByteArray &card)
+{
+    if (book_.find(id)) // a row removed meanwhile keeps nothing
+        CardTable(book_.db_).put(id, card);
 }
 
 std::optional<Contact> ContactBook::Writes::remove(int64_t id)

@@ -79,6 +79,10 @@ public:
     void eachRowWithCard(const CardRowVisitor &visit) const;
     // Kept cards by row; nothing for a row that has none.
     using KeptCards = std::map<int64_t, std::optional<QByteArray>>;
+    // Puts these cards in place of those the rows keep, within the caller's
+    // transaction on `db`, untold and not to be undone: for cards that an
+    // earlier version of the program kept elsewhere, moving in.
+    static void moveCardsIn(Database &db, const KeptCards &cards);
     // ---- end of kept cards ----
 
     // What a save does with a name that is stored already.
@@ -159,6 +163,8 @@ public:
             std::optional<Contact> before, after;
             // The kept card before the first write, when a write changed it.
             std::optional<std::optional<QByteArray>> cardBefore;
+            // Whether the writes changed it at all: its fields or its card.
+            bool changed() const { return before != after || cardBefore; }
         };
         void changed(const std::optional<Contact> &before, const std::optional<Contact> &after, int64_t id);
         // The row's kept card before it changed (nothing for none).
@@ -181,6 +187,11 @@ public:
         // a new row when `c.id` is 0 or names no row. Gives the row id.
         // With a `card`, the row keeps it in place of the one it kept.
         int64_t put(const Contact &c, const std::optional<QByteArray> &card = std::nullopt);
+        // The row `id` keeps `card`, its fields as they are, and nothing is
+        // noted to take back: for a card made of the contact as it is here
+        // (the card a sync sent to the server), which changes nothing here.
+        // A row that is gone keeps nothing.
+        void keepSent(int64_t id, const QByteArray &card);
         // Removes the row; gives what it held, or nothing when it is gone.
         std::optional<Contact> remove(int64_t id);
         Database &database() { return book_.db_; }

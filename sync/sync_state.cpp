@@ -1,5 +1,7 @@
 #include "sync/sync_state.h"
 
+#include "sync/server_card.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,8 +24,7 @@ std::string_view bytes(const QByteArray &b) { return {b.constData(), size_t(b.si
 constexpr char kCreate[] = R"(
 create table if not exists zendrel_sync (collection text not null, user text not null, token text);
 create table if not exists zendrel_sync_card (
-    href text primary key, uid text not null, etag text not null, card text not null,
-    hash text not null, contact_id integer);
+    href text primary key, uid text not null, etag text not null, hash text not null, contact_id integer);
 create index if not exists zendrel_sync_card_contact on zendrel_sync_card (contact_id);
 create table if not exists zendrel_sync_tombstone (href text primary key, etag text not null);
 create table if not exists zendrel_sync_undo (
@@ -58,16 +59,15 @@ void bindCard(Statement &s, const SyncedCard &c)
     s.bind(1, bytes(href));
     s.bind(2, bytes(uid));
     s.bind(3, bytes(etag));
-    s.bind(4, bytes(c.card));
-    s.bind(5, bytes(c.hash));
+    s.bind(4, bytes(c.hash));
     if (c.contactId)
-        s.bind(6, c.contactId);
+        s.bind(5, c.contactId);
     else
-        s.bindNull(6);
+        s.bindNull(5);
 }
 
 constexpr char kPutCard[] =
-    "insert or replace into zendrel_sync_card (href, uid, etag, card, hash, contact_id) values (?1, ?2, ?3, ?4, ?5, ?6)";
+    "insert or replace into zendrel_sync_card (href, uid, etag, hash, contact_id) values (?1, ?2, ?3, ?4, ?5)";
 
 // One field of a fields hash, as stored, in UTF-8.
 void addField(QCryptographicHash &hash, const QByteArray &value)
@@ -116,6 +116,38 @@ SyncState::SyncState(Database &db) : db_(db)
         db_.exec(kCreate);
     if (!hasTrigger(db_))
         db_.exec((std::string(kCreate) + kTombstoneTrigger).c_str()); // also for a book set up before either was made
+    if (Statement(db_, "select 1 from pragma_table_info('zendrel_sync_card') where name = 'card'").step())
+        moveCardsIn();
+}
+
+void SyncState::moveCardsIn()
+{
+    store::Transaction transaction(db_);
+    store::ContactBook::KeptCards cards;
+    // The card of each contact still here, with its own kept card if any.
+    Statement select(db_, db_.hasTable("zendrel_card")
+                              ? "select s.contact_id, s.card, k.card from zendrel_sync_card s "
+                                "join zendrel on zendrel.rowid = s.contact_id "
+                                "left join zendrel_card k on k.contact_id = s.contact_id"
+                              : "select s.contact_id, s.card, null from zendrel_sync_card s "
+                                "join zendrel on zendrel.rowid = s.contact_id");
+    while (select.step()) {
+        const std::string_view synced = select.text(1), own = select.text(2);
+        const QByteArray card(synced.data(), qsizetype(synced.size()));
+        cards[select.integer(0)] = select.isNull(2) ? card : joinedCard(card, QByteArray(own.data(), qsizetype(own.size())));
+    }
+    select.reset();
+    store::ContactBook::moveCardsIn(db_, cards);
+    db_.exec("alter table zendrel_sync_card drop column card");
+    transaction.commit();
+}
+
+Statement &SyncState::prepared(std::optional<Statement> &statement, const char *sql)
+{
+    if (!statement)
+        statement.emplace(db_, sql);
+    statement->reset();
+    return *statement;
 }
 
 bool SyncState::present(Database &db) { return db.hasTable(kCardTable); }
@@ -149,12 +181,11 @@ void SyncState::setToken(const QString &token)
 std::vector<SyncedCard> SyncState::cards() const
 {
     std::vector<SyncedCard> all;
-    Statement select(db_, "select href, uid, etag, card, hash, contact_id from zendrel_sync_card");
+    Statement select(db_, "select href, uid, etag, hash, contact_id from zendrel_sync_card");
     while (select.step()) {
-        const std::string_view card = select.text(3), hash = select.text(4);
+        const std::string_view hash = select.text(3);
         all.push_back({textOf(select.text(0)), textOf(select.text(1)), textOf(select.text(2)),
-                       QByteArray(card.data(), qsizetype(card.size())), QByteArray(hash.data(), qsizetype(hash.size())),
-                       select.isNull(5) ? 0 : select.integer(5)});
+                       QByteArray(hash.data(), qsizetype(hash.size())), select.isNull(4) ? 0 : select.integer(4)});
     }
     return all;
 }
@@ -186,48 +217,52 @@ std::vector<Tombstone> SyncState::tombstones() const
 
 void SyncState::putCard(const SyncedCard &card)
 {
-    Statement put(db_, kPutCard);
+    Statement &put = prepared(putCard_, kPutCard);
     bindCard(put, card);
     put.step();
+    put.reset();
 }
 
 void SyncState::link(const std::vector<SyncedCard> &cards)
 {
     store::Transaction transaction(db_);
-    Statement putCard(db_, kPutCard);
-    for (const SyncedCard &card : cards) {
-        bindCard(putCard, card);
-        putCard.step();
-        putCard.reset();
-    }
+    for (const SyncedCard &card : cards)
+        putCard(card);
     transaction.commit();
 }
 
 void SyncState::unlink(const QString &href)
 {
-    Statement forget(db_, "delete from zendrel_sync_card where href = ?1");
+    Statement &forget = prepared(unlink_, "delete from zendrel_sync_card where href = ?1");
     forget.bind(1, href.toStdString());
     forget.step();
+    forget.reset();
 }
 
 void SyncState::dropTombstone(const QString &href)
 {
-    Statement drop(db_, "delete from zendrel_sync_tombstone where href = ?1");
+    Statement &drop = prepared(dropTombstone_, "delete from zendrel_sync_tombstone where href = ?1");
     drop.bind(1, href.toStdString());
     drop.step();
+    drop.reset();
 }
 
-void SyncState::noteChanges(const store::ContactBook::ChangeLog &log, bool first)
+bool SyncState::noteChanges(const store::ContactBook::ChangeLog &log, bool first)
 {
+    std::vector<store::ContactBook::ChangeLog::Row> rows = log.rows();
+    std::erase_if(rows, [](const auto &row) { return !row.changed(); });
+    if (rows.empty())
+        return false;
     if (first)
         forgetChanges();
     // Before the sync: the state first noted, empty text for a row that was
     // not there. After it: the last, no row for one that is gone.
-    Statement before(db_, "insert or ignore into zendrel_sync_undo (side, contact_id, fields, card_changed, card) "
-                          "values (0, ?1, ?2, ?3, ?4)");
-    Statement after(db_, "insert or replace into zendrel_sync_undo (side, contact_id, fields) values (1, ?1, ?2)");
-    Statement gone(db_, "delete from zendrel_sync_undo where side = 1 and contact_id = ?1");
-    for (const auto &row : log.rows()) {
+    Statement &before = prepared(noteBefore_, "insert or ignore into zendrel_sync_undo (side, contact_id, fields, "
+                                              "card_changed, card) values (0, ?1, ?2, ?3, ?4)");
+    Statement &after =
+        prepared(noteAfter_, "insert or replace into zendrel_sync_undo (side, contact_id, fields) values (1, ?1, ?2)");
+    Statement &gone = prepared(noteGone_, "delete from zendrel_sync_undo where side = 1 and contact_id = ?1");
+    for (const auto &row : rows) {
         const QByteArray was = row.before ? fieldsText(*row.before) : QByteArray("");
         before.bind(1, row.id);
         before.bind(2, bytes(was));
@@ -246,6 +281,7 @@ void SyncState::noteChanges(const store::ContactBook::ChangeLog &log, bool first
         now.step();
         now.reset();
     }
+    return true;
 }
 
 store::ContactBook::Changes SyncState::lastChanges() const

@@ -1,8 +1,9 @@
 #pragma once
 // What the book knows of its contacts server: the address book's address,
 // the user, the server's change token, and for each contact on the server
-// its card (address, UID, ETag, the vCard last seen) and a hash of the
-// contact's fields as they were when last in step. A contact removed here,
+// its card (address, UID, ETag) and a hash of the contact's fields as they
+// were when last in step. The card itself, as last seen on the server or
+// last sent, is the contact's kept card in the book. A contact removed here,
 // by this program or any other, leaves a tombstone until the server
 // confirms (a trigger on the contact table). What the last sync changed in
 // the book is kept, so that it can be taken back. All of it lives in tables
@@ -18,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace carddav {
@@ -27,7 +29,6 @@ struct SyncedCard {
     QString href;          // the card's path on the server
     QString uid;
     QString etag;          // empty while an upload is not yet confirmed
-    QByteArray card;       // the vCard last seen on the server, or last sent
     QByteArray hash;       // of the contact's fields when last in step
     int64_t contactId = 0; // 0 when its contact was removed here
 };
@@ -43,7 +44,10 @@ QByteArray fieldsHash(const store::Contact &c);
 class SyncState {
 public:
     // Makes the sync tables and the tombstone trigger when they are not
-    // there yet.
+    // there yet. A book of an earlier version, which kept each card here,
+    // has them moved into its kept cards, once, in one transaction: beside
+    // a contact's own kept card (an import's), as joinedCard makes them;
+    // the card of a contact removed here goes, as the server still has it.
     explicit SyncState(store::Database &db);
     // Whether the book was ever set up for sync.
     static bool present(store::Database &db);
@@ -73,12 +77,18 @@ public:
     // What the last sync changed in the book: noted in the transaction of
     // each of its writes (`first`: the sync's first, which forgets the sync
     // before), read to take it back, and forgotten once taken back.
-    void noteChanges(const store::ContactBook::ChangeLog &log, bool first);
+    // Gives whether the log held anything to note.
+    bool noteChanges(const store::ContactBook::ChangeLog &log, bool first);
     store::ContactBook::Changes lastChanges() const;
     void forgetChanges();
 
 private:
+    store::Statement &prepared(std::optional<store::Statement> &statement, const char *sql);
+    void moveCardsIn();
+
     store::Database &db_;
+    // Prepared at their first use, kept for the sync's life.
+    std::optional<store::Statement> putCard_, unlink_, dropTombstone_, noteBefore_, noteAfter_, noteGone_;
 };
 
 } // namespace carddav

@@ -1,6 +1,7 @@
 #include "sync/synchronizer.h"
 
 #include "store/contact_book.h"
+#include "interop/card_merge.h"
 #include "interop/field_formats.h"
 #include "sync/server_card.h"
 #include "sync/sync_state.h"
@@ -25,6 +26,19 @@ using store::Field;
 // Cards sent between two writes of what was sent: a sync cut off between
 // two writes sends those again, and the server answers that it has them.
 constexpr size_t kLinkEvery = 50;
+
+// A hash no contact's fields have: the contact goes to the server in this
+// sync, whatever its fields.
+const QByteArray kNotInStep = QByteArrayLiteral("-");
+
+// A contact to write here (a new row when its id is 0), the card it is
+// linked with (none when the card has no href) and the card it keeps
+// (none when empty).
+struct Write {
+    Contact contact;
+    SyncedCard link;
+    QByteArray card;
+};
 
 // The three-way merge of a contact since `base`, the card last in step. A
 // field the card does not carry (read from it as empty, or as another
@@ -150,7 +164,7 @@ public:
             if (!hrefOf_.contains(it.key()))
                 unpaired_.insert(store::nameKey(contact(it.key()).text(Field::name)), it.key());
         for (qsizetype from = 0; from < wanted.size(); from += CardDavClient::kBatch) {
-            std::vector<std::pair<Contact, SyncedCard>> writes;
+            std::vector<Write> writes;
             for (const FetchedCard &card : client_.fetch(collection_, wanted.mid(from, CardDavClient::kBatch)))
                 takeServerCard(card, writes);
             write(writes);
@@ -247,10 +261,10 @@ private:
     }
 
     // Decides what a card changed or added on the server does here.
-    void takeServerCard(const FetchedCard &fetched, std::vector<std::pair<Contact, SyncedCard>> &writes)
+    void takeServerCard(const FetchedCard &fetched, std::vector<Write> &writes)
     {
         Contact there = contactOf(fetched.card);
-        SyncedCard fresh{fetched.ref.href, uidOf(fetched.card), fetched.ref.etag, fetched.card, {}, 0};
+        SyncedCard fresh{fetched.ref.href, uidOf(fetched.card), fetched.ref.etag, {}, 0};
         std::optional<SyncedCard> row;
         if (cards_.contains(fresh.href))
             row = cards_.value(fresh.href);
@@ -264,7 +278,7 @@ private:
             // Deleted here and changed there: kept.
             state_.dropTombstone(fresh.href);
             tombstones_.remove(fresh.href);
-            writes.push_back({there, fresh});
+            writes.push_back({there, fresh, fetched.card});
             ++result_.addedHere;
             ++result_.conflicts;
             return;
@@ -272,18 +286,20 @@ private:
         if (row && row->contactId && hashes_.contains(row->contactId)) {
             const Contact here = contact(row->contactId);
             there.id = here.id;
+            // The card last in step with the server: the contact's kept card.
+            const Contact base = contactOf(book_.keptCard(here.id).value_or(QByteArray()));
             if (!changedHere(*row)) {
-                writes.push_back({*mergeFields(contactOf(row->card), here, there, true), fresh});
+                writes.push_back({*mergeFields(base, here, there, true), fresh, fetched.card});
                 ++result_.changedHere;
                 return;
             }
             fresh.hash = fieldsHash(there); // what is ours goes to the server next
-            if (const std::optional<Contact> merged = mergeFields(contactOf(row->card), here, there)) {
-                writes.push_back({*merged, fresh});
+            if (const std::optional<Contact> merged = mergeFields(base, here, there)) {
+                writes.push_back({*merged, fresh, fetched.card});
                 result_.changedHere += *merged != here;
             } else {
-                writes.push_back({here, fresh});
-                writes.push_back({serverCopy(there), {}});
+                writes.push_back({here, fresh, fetched.card});
+                writes.push_back({serverCopy(there), {}, {}});
                 ++result_.addedHere;
                 ++result_.conflicts;
             }
@@ -291,7 +307,7 @@ private:
         }
         if (row) {
             // Deleted here by another program, and changed there: kept.
-            writes.push_back({there, fresh});
+            writes.push_back({there, fresh, fetched.card});
             ++result_.addedHere;
             ++result_.conflicts;
             return;
@@ -301,13 +317,16 @@ private:
             unpaired_.erase(pair);
             Contact both = joined(here, there);
             both.id = here.id;
-            fresh.hash = fieldsHash(there);
-            writes.push_back({both, fresh});
+            // A card of its own (an import's) joins the server's, and the
+            // two go to the server together.
+            const std::optional<QByteArray> own = book_.keptCard(here.id);
+            fresh.hash = own ? kNotInStep : fieldsHash(there);
+            writes.push_back({both, fresh, own ? joinedCard(fetched.card, *own) : fetched.card});
             result_.changedHere += both != here;
             return;
         }
         there.id = 0;
-        writes.push_back({there, fresh});
+        writes.push_back({there, fresh, fetched.card});
         ++result_.addedHere;
     }
 
@@ -318,24 +337,20 @@ private:
         bool noted = false;
         batch_.write([&](store::ContactBook::Writes &w) {
             work(w);
-            if (!w.log().empty()) {
-                state_.noteChanges(w.log(), !noted_);
-                noted = true;
-            }
+            noted = state_.noteChanges(w.log(), !noted_);
         });
         noted_ = noted_ || noted;
     }
 
-    // Writes contacts (a new row when the id is 0) and their cards (none
-    // when the card has no href) in one transaction, and keeps the picture
-    // of both up to date.
-    void write(std::vector<std::pair<Contact, SyncedCard>> &writes)
+    // Writes contacts, their links and their kept cards in one
+    // transaction, and keeps the picture of both up to date.
+    void write(std::vector<Write> &writes)
     {
         std::vector<int64_t> ids;
         writeBook([&](store::ContactBook::Writes &w) {
             ids.clear();
-            for (const auto &[contact, card] : writes) {
-                ids.push_back(w.put(store::asStored(contact)));
+            for (const auto &[contact, card, kept] : writes) {
+                ids.push_back(w.put(store::asStored(contact), kept.isEmpty() ? std::nullopt : std::optional(kept)));
                 if (card.href.isEmpty())
                     continue;
                 SyncedCard linked = card;
@@ -346,7 +361,7 @@ private:
             }
         });
         for (size_t i = 0; i < writes.size(); ++i) {
-            auto &[written, card] = writes[i];
+            auto &[written, card, kept] = writes[i];
             written = store::asStored(written);
             written.id = ids[i];
             contacts_.insert(ids[i], written);
@@ -427,10 +442,13 @@ private:
     {
         const SyncedCard card = cards_[hrefOf_[id]];
         const Contact here = contact(id);
-        const QByteArray body = merged(card.card, here);
+        // A contact whose kept card went (put back from a copy of the book
+        // from before its first sync) sends a card of its fields alone.
+        const std::optional<QByteArray> kept = book_.keptCard(id);
+        const QByteArray body = kept ? interop::merged(*kept, here) : newCard(here);
         QString etag;
         if (client_.put(collection_, card.href, body, card.etag, etag) == CardDavClient::Outcome::done) {
-            sent(SyncedCard{card.href, card.uid, etag, body, hashes_[id], id});
+            sent(SyncedCard{card.href, card.uid, etag, hashes_[id], id}, body);
             ++result_.changedThere;
             tick();
             return;
@@ -438,7 +456,7 @@ private:
         if (!again)
             return; // changed there once more: the next sync takes it up
         const std::vector<FetchedCard> now = client_.fetch(collection_, {card.href});
-        std::vector<std::pair<Contact, SyncedCard>> writes;
+        std::vector<Write> writes;
         if (now.empty()) {
             state_.unlink(card.href); // deleted there meanwhile: sent as a new card
             forget(card.href);
@@ -453,12 +471,13 @@ private:
     void sendNew(int64_t id)
     {
         const Contact here = contact(id);
-        const QByteArray body = newCard(here);
+        const std::optional<QByteArray> own = book_.keptCard(id);
+        const QByteArray body = newCard(here, own);
         const QString uid = uidOf(body);
         const QString href = collection_.path(QUrl::FullyEncoded) + fileName(uid);
         QString etag;
         if (client_.put(collection_, href, body, {}, etag) == CardDavClient::Outcome::done) {
-            sent(SyncedCard{href, uid, etag, body, hashes_[id], id});
+            sent(SyncedCard{href, uid, etag, hashes_[id], id}, body);
             ++result_.addedThere;
             tick();
             return;
@@ -468,28 +487,34 @@ private:
         if (now.empty())
             return;
         flush();
-        std::vector<std::pair<Contact, SyncedCard>> writes{
-            {here, SyncedCard{href, uid, now.front().ref.etag, now.front().card,
-                              fieldsHash(contactOf(now.front().card)), id}}};
+        const QByteArray &there = now.front().card;
+        std::vector<Write> writes{{here, SyncedCard{href, uid, now.front().ref.etag, fieldsHash(contactOf(there)), id},
+                                   own ? joinedCard(there, *own) : there}};
         write(writes);
         if (changedHere(cards_[href]))
             sendChange(id, false);
     }
 
-    void sent(const SyncedCard &card)
+    void sent(const SyncedCard &card, const QByteArray &body)
     {
         cards_.insert(card.href, card);
         byUid_.insert(card.uid, card.href);
         hrefOf_.insert(card.contactId, card.href);
-        sent_.push_back(card);
+        sent_.push_back({card, body});
         if (sent_.size() >= kLinkEvery)
             flush();
     }
 
+    // Notes the cards sent, each kept by its contact as the card last in step.
     void flush()
     {
         if (!sent_.empty())
-            state_.link(sent_);
+            writeBook([&](store::ContactBook::Writes &w) {
+                for (const auto &[card, body] : sent_) {
+                    w.keepSent(card.contactId, body);
+                    state_.putCard(card);
+                }
+            });
         sent_.clear();
     }
 
@@ -507,7 +532,7 @@ private:
     QHash<QString, QString> byUid_;    // hrefs by UID
     QHash<QString, QString> tombstones_; // href -> ETag
     QMultiHash<QString, int64_t> unpaired_; // contacts never synced, by name key
-    std::vector<SyncedCard> sent_;     // not yet written
+    std::vector<std::pair<SyncedCard, QByteArray>> sent_; // and the card sent, not yet written
     Result result_;
     int done_ = 0, total_ = 0;
     bool noted_ = false; // what this sync changed in the book is noted
@@ -643,6 +668,21 @@ size_t undoLastSync(store::ContactBook &book)
         for (const store::Contact &c : *side)
             contacts.insert(c.id);
     return contacts.size();
+}
+
+void undoSync(store::ContactBook &book, const store::ContactBook::Changes &changes)
+{
+    // No lock: replaceRows checks in its transaction that every row is as
+    // the sync left it, and a later sync's note is another.
+    store::Database &db = book.database();
+    bool last = false;
+    if (SyncState::present(db)) {
+        const store::ContactBook::Changes noted = SyncState(db).lastChanges();
+        last = noted.before == changes.before && noted.after == changes.after && noted.cards == changes.cards;
+    }
+    book.replaceRows(changes.after, changes.before, changes.cards);
+    if (last)
+        SyncState(db).forgetChanges();
 }
 
 } // namespace carddav

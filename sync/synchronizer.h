@@ -8,6 +8,7 @@
 // written as it is done, so a sync cut off anywhere loses nothing and the
 // next one completes it.
 
+#include "store/contact_book.h"
 #include "sync/carddav_client.h"
 
 #include <QString>
@@ -15,9 +16,6 @@
 
 #include <functional>
 
-namespace store {
-class ContactBook;
-}
 
 namespace carddav {
 
@@ -69,5 +67,11 @@ private:
 // when there is nothing to take back or a sync is running. Gives how many
 // contacts were put back.
 size_t undoLastSync(store::ContactBook &book);
+
+// Takes back a sync as the book told it (batchSaved): what the window's Undo
+// does. When it is the sync noted as the last, that note goes with it, so
+// that undoLastSync does not try it again. Throws ChangedElsewhere, changing
+// nothing, when one of its contacts was changed since.
+void undoSync(store::ContactBook &book, const store::ContactBook::Changes &changes);
 
 } // namespace carddav

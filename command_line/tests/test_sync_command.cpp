@@ -161,23 +161,27 @@ private slots:
         QVERIFY(dan.open(QIODevice::WriteOnly) && dan.write(card("dan-1", "Dan", "Kyiv") + "") > 0);
         dan.close();
         QCOMPARE(QProcess::execute(QStringLiteral(ZENDREL), {"import", dan.fileName(), "--book", book.path()}), 0);
+        // The contacts that keep a card: those read from one, imported or synced.
         auto keptCards = [&] {
-            return testing::sqliteCli(book.path(), "select count(*) from zendrel_card").out.trimmed();
+            return testing::sqliteCli(book.path(), "select group_concat(fvq_zd_name) from (select fvq_zd_name from "
+                                                   "zendrel join zendrel_card on contact_id = zendrel.rowid order by 1)")
+                .out.trimmed();
         };
-        QCOMPARE(keptCards(), QString("1"));
+        QCOMPARE(keptCards(), QString("DAN"));
         Run run = zendrel({"--book", book.path(), "--server", server.root().toString(), "--user", "alice"}, "secret");
         QCOMPARE(run.exitCode, 0);
         const QStringList synced = book.dump();
+        QCOMPARE(keptCards(), QString("ANN,BOB,DAN"));
 
         QVERIFY(server.put("ann.vcf", card("ann-1", "Ann", "Bergen")) / 100 == 2);
         QCOMPARE(server.remove("bob.vcf"), 200);
         for (const QString &name : server.cards())
-            if (server.get(name).contains("FN:DAN"))
+            if (server.get(name).toUpper().contains("FN:DAN"))
                 QCOMPARE(server.remove(name), 200);
         QCOMPARE(server.put("cy.vcf", card("cy-1", "Cy", "Lima")), 201);
         run = zendrel({"--book", book.path()}, "secret");
         QVERIFY2(run.out.startsWith("Here: 1 added, 1 changed, 2 deleted."), qPrintable(run.out + run.err));
-        QCOMPARE(keptCards(), QString("0"));
+        QCOMPARE(keptCards(), QString("ANN,CY"));
 
         // Changed here since: refused, nothing taken back.
         testing::sqliteCli(book.path(), "update zendrel set fvq_zd_City = 'Paris' where fvq_zd_name = 'CY'");
@@ -191,7 +195,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("for 4 contact"), qPrintable(run.out));
         QCOMPARE(book.dump(), synced);
-        QCOMPARE(keptCards(), QString("1"));
+        QCOMPARE(keptCards(), QString("ANN,BOB,DAN"));
 
         run = zendrel({"--book", book.path()}, "secret");
         QVERIFY2(run.out.contains("On the server: 2 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));

@@ -5,15 +5,20 @@
 #include "main_window/tests/window_fixture.h"
 
 #include "duplicates_window/duplicates_window.h"
+#include "interop/book_io.h"
+#include "main_window/contact_details.h"
 #include "store/contact_book.h"
 #include "store/fields.h"
 #include "sync/tests/radicale_server.h"
+#include "sync/synchronizer.h"
 #include "sync_window/frm_sync.h"
 #include "ui/window_setup.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 
 using store::Field;
@@ -145,6 +150,56 @@ private slots:
                  there.constData());
     }
 
+    // A contact the sync brought keeps the server's card, and after a change
+    // here the card it sent: the Details view shows what has no box of its
+    // own (a second phone, a birthday), and the export writes it.
+    void aSyncedContactShowsAndExportsItsCard()
+    {
+        RadicaleServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QCOMPARE(server.put("ann.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-1\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\n"
+                                       "TEL;TYPE=CELL:555 100\r\nTEL;TYPE=WORK:555 200\r\nBDAY:1980-04-15\r\n"
+                                       "ADR;TYPE=HOME:;;1 Elm St;Leeds;;;\r\nEND:VCARD\r\n"),
+                 201);
+        WindowFixture f;
+        QVERIFY(f.open());
+        frm_sync *sync = openSync(f, server);
+        QVERIFY(sync);
+        QVERIFY(syncNow(sync).startsWith("Here: 1 added"));
+        const auto details = [&] {
+            f.LV_Appoint->setCurrentIndex(f.LV_Appoint->model()->index(0, 1));
+            f.w().findChild<QAction *>("mnuDetails")->trigger();
+            auto *view = f.w().findChild<ContactDetails *>();
+            if (!view)
+                return QStringLiteral("no Details view");
+            const QString text = view->findChild<QTextBrowser *>("details")->toPlainText();
+            delete view;
+            return text;
+        };
+        QTemporaryDir folder;
+        const auto exported = [&] {
+            interop::exportBook(f.w().book(), folder.filePath("out.vcf"), interop::ExportFormat::vcard3);
+            return interop::readFile(folder.filePath("out.vcf"));
+        };
+        for (const QString &city : {QStringLiteral("Leeds"), QStringLiteral("Bradford")}) {
+            if (city == QLatin1String("Bradford")) {
+                store::Contact ann = *f.w().book().findByName("Ann Lee");
+                ann[Field::city] = city;
+                f.w().book().save(ann);
+                QVERIFY(syncNow(sync).contains("On the server: 0 added, 1 changed"));
+            }
+            const QString shown = details();
+            for (const QString &part : {QStringLiteral("555 100"), QStringLiteral("555 200"),
+                                        QStringLiteral("1980-04-15"), city})
+                QVERIFY2(shown.contains(part), qPrintable(shown));
+            const QByteArray file = exported();
+            for (const QByteArray &line : {QByteArray("TEL;TYPE=WORK:555 200"), QByteArray("BDAY:1980-04-15"),
+                                           ";" + city.toUtf8() + ";"})
+                QVERIFY2(file.contains(line), file.constData());
+        }
+        QCOMPARE(syncNow(sync), kNothing);
+    }
+
     // The server changes one contact, deletes one and adds one; after the
     // sync, the main window's Undo names it and puts the book back, and the
     // next sync sends the old values to the server.
@@ -174,6 +229,13 @@ private slots:
                  qPrintable(undo->toolTip()));
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(f.book.dump(), synced);
+        // What "zendrel sync --undo" takes back is the same sync: nothing now.
+        try {
+            carddav::undoLastSync(f.w().book());
+            QFAIL("the sync was taken back twice");
+        } catch (const carddav::SyncError &e) {
+            QVERIFY2(e.text().contains("taken back already"), qPrintable(e.text()));
+        }
         QStringList listed;
         for (int r = 0; r < f.LV_Appoint->model()->rowCount(); ++r)
             listed << f.LV_Appoint->model()->index(r, 1).data().toString();

@@ -2,10 +2,13 @@
 
 #include "sync/server_card.h"
 
+#include "interop/card_merge.h"
+
 #include <QTest>
 
 using namespace store;
 using namespace carddav;
+using interop::merged;
 
 class TestServerCard : public QObject {
     Q_OBJECT

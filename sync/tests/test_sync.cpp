@@ -1,5 +1,6 @@
 // Sync against a real contacts server (Radicale) over a real address book file.
 
+#include "interop/book_io.h"
 #include "interop/vcard.h"
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
@@ -206,7 +207,7 @@ private slots:
         {
             SyncState state(local.book->database());
             const Contact bob = local.byName("Bob Hay");
-            state.link({{"http://" + elsewhere + "/stolen/bob.vcf", "bob-1", "\"1\"", vcard("bob-1", "Bob Hay"),
+            state.link({{"http://" + elsewhere + "/stolen/bob.vcf", "bob-1", "\"1\"",
                          fieldsHash(bob), bob.id}});
         }
         local.save("Bob Hay", Field::city, "Oslo");
@@ -301,6 +302,94 @@ private slots:
         for (int f = 0; f < kFieldCount; ++f)
             QCOMPARE(there.text(Field(f)), here.text(Field(f)));
         QCOMPARE(syncOnce(local, *server).line(), kNothing);
+    }
+
+    // Imported contacts keep what their cards said once synced: one the
+    // server has too (paired by name) joins the server's card, one it has
+    // not goes up in its own card; both cards reach the server whole.
+    void importedCardsGoToTheServerWhole()
+    {
+        Local local;
+        QCOMPARE(server->put("bob.vcf", vcard("bob-1", "Bob Hay", "EMAIL:bob@example.org\r\n")), 201);
+        const QByteArray imported =
+            vcard("bob-import", "Bob Hay", "BDAY:1970-01-02\r\nEMAIL:bob@example.org\r\nTEL;TYPE=FAX:555 300\r\n") +
+            vcard("cy-import", "Cy Ng", "BDAY:1980-03-04\r\nTEL;TYPE=CELL:555 400\r\nTEL;TYPE=WORK:555 401\r\n");
+        interop::importContacts(*local.book, interop::readVCards(imported, interop::Extras::leftInCard),
+                                ContactBook::OnExisting::change);
+        const Result r = syncOnce(local, *server);
+        QCOMPARE(r.addedThere, 1);
+        QCOMPARE(r.changedThere, 1);
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+        QCOMPARE(localNames(local), serverNames(*server));
+        struct Expected {
+            const char *name, *file;
+            QList<QByteArray> lines;
+        };
+        QStringList cards = server->cards();
+        QVERIFY(cards.removeOne("bob.vcf"));
+        for (const Expected &e : {Expected{"Bob Hay", "bob.vcf", {"UID:bob-1", "EMAIL:bob@example.org", "BDAY:1970-01-02", "555 300"}},
+                                  Expected{"Cy Ng", nullptr, {"BDAY:1980-03-04", "555 400", "555 401"}}}) {
+            const QByteArray there = server->get(e.file ? QString::fromLatin1(e.file) : cards.value(0));
+            const QByteArray here = local.book->keptCard(local.byName(e.name).id).value_or("none");
+            for (const QByteArray &line : e.lines) {
+                QVERIFY2(there.count(line) == 1, there.constData());
+                QVERIFY2(here.count(line) == 1, here.constData());
+            }
+            QVERIFY2(!there.contains("-import"), there.constData()); // a UID of its own, none two contacts send
+        }
+    }
+
+    // A book synced by the version that kept each card in the sync's own
+    // table: at the first opening of the sync state the cards move into the
+    // kept cards, one beside a card of the contact's own (an import's)
+    // joined with it, and the next sync finds nothing to do.
+    void cardsKeptByTheSyncMoveInOnce()
+    {
+        Local local;
+        QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee", "TEL;TYPE=CELL:555 100\r\nTEL;TYPE=WORK:555 200\r\n")),
+                 201);
+        QCOMPARE(server->put("bob.vcf", vcard("bob-1", "Bob Hay", "EMAIL:bob@example.org\r\n")), 201);
+        QCOMPARE(syncOnce(local, *server).addedHere, 2);
+        const int64_t annId = local.byName("Ann Lee").id, bobId = local.byName("Bob Hay").id;
+        const QByteArray annsCard = local.book->keptCard(annId).value_or("none");
+        QVERIFY2(annsCard.contains("TEL;TYPE=WORK:555 200"), annsCard.constData());
+        const QByteArray bobsOwn = vcard("bob-import", "Bob Hay", "BDAY:1970-01-02\r\nEMAIL:bob@example.org\r\n");
+        const QString gone = server->collection().path() + "gone.vcf";
+        // The earlier layout, its cards where they were; Bob also kept the
+        // card he was imported from, and a card's contact was removed.
+        Database &db = local.book->database();
+        db.exec("drop trigger zendrel_sync_removed;"
+                "create table old (href text primary key, uid text not null, etag text not null, card text not null,"
+                "    hash text not null, contact_id integer);"
+                "insert into old select s.href, s.uid, s.etag, k.card, s.hash, s.contact_id"
+                "    from zendrel_sync_card s join zendrel_card k on k.contact_id = s.contact_id;"
+                "drop table zendrel_sync_card;"
+                "alter table old rename to zendrel_sync_card;"
+                "create index zendrel_sync_card_contact on zendrel_sync_card (contact_id);"
+                "delete from zendrel_card;");
+        Statement own(db, "insert into zendrel_card (contact_id, card) values (?1, ?2)");
+        own.bind(1, bobId);
+        own.bind(2, std::string_view(bobsOwn.constData(), size_t(bobsOwn.size())));
+        own.step();
+        Statement removed(db, "insert into zendrel_sync_card values (?1, 'gone-1', '\"9\"', 'BEGIN:VCARD', 'h', null)");
+        removed.bind(1, gone.toStdString());
+        removed.step();
+        const QStringList before = local.file.dump();
+
+        SyncState opened(db);
+        QVERIFY(!Statement(db, "select 1 from pragma_table_info('zendrel_sync_card') where name = 'card'").step());
+        QCOMPARE(local.book->keptCard(annId), annsCard);
+        const QByteArray bob = local.book->keptCard(bobId).value_or("none");
+        for (const char *line : {"UID:bob-1", "EMAIL:bob@example.org", "BDAY:1970-01-02"})
+            QCOMPARE(bob.count(line), 1);
+        Statement count(db, "select count(*) from zendrel_card");
+        count.step();
+        QCOMPARE(count.integer(0), int64_t(2));
+        QCOMPARE(local.file.dump(), before);
+        QCOMPARE(SyncState(db).cards().size(), size_t(3)); // opened again: nothing more to move
+
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+        QCOMPARE(local.file.dump(), before);
     }
 
     void deletesGoBothWays()
