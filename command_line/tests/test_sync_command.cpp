@@ -196,6 +196,9 @@ private slots:
         QVERIFY2(run.out.contains("for 4 contact"), qPrintable(run.out));
         QCOMPARE(book.dump(), synced);
         QCOMPARE(keptCards(), QString("ANN,BOB,DAN"));
+        const QString annsCard = testing::sqliteCli(book.path(), "select card from zendrel_card join zendrel on "
+                                                                 "contact_id = zendrel.rowid where fvq_zd_name = 'ANN'").out;
+        QVERIFY2(annsCard.contains(";Oslo;") && !annsCard.contains("Bergen"), qPrintable(annsCard));
 
         run = zendrel({"--book", book.path()}, "secret");
         QVERIFY2(run.out.contains("On the server: 2 added, 1 changed, 1 deleted."), qPrintable(run.out + run.err));

@@ -174,6 +174,49 @@ private slots:
         QCOMPARE(out.count("ADR"), 1);
         QVERIFY2(!out.contains("+34"), out.constData());
     }
+
+    // A card of the contact's own joins the server's: what the server's
+    // lacks is added once, in the server card's version; the frame, the
+    // name and the UID stay the server's.
+    void anOwnCardJoinsTheServersCard_data()
+    {
+        QTest::addColumn<QByteArray>("own");
+        QTest::addColumn<QByteArrayList>("added");
+        const QByteArray frame = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:own-1\r\nFN:Ann\r\nN:Ann;;;;\r\n";
+        QTest::newRow("a line more, one held already")
+            << frame + "EMAIL:ann@example.org\r\nBDAY:1970-01-02\r\nEND:VCARD\r\n" << QByteArrayList{"BDAY:1970-01-02"};
+        QTest::newRow("version 2.1")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ann;;;;\r\nTEL;HOME;FAX:555\r\nEND:VCARD\r\n")
+            << QByteArrayList{"TEL;TYPE=HOME,FAX:555"};
+        QTest::newRow("nothing more") << frame + "EMAIL:ann@example.org\r\nEND:VCARD\r\n" << QByteArrayList{};
+    }
+    void anOwnCardJoinsTheServersCard()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(QByteArrayList, added);
+        const QByteArray server = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:srv-1\r\nFN:Ann\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n";
+        const QByteArray joined = joinedCard(server, own);
+        QByteArray expected = server;
+        expected.insert(expected.indexOf("END:VCARD"), added.isEmpty() ? QByteArray() : added.join("\r\n") + "\r\n");
+        QCOMPARE(joined, expected);
+    }
+
+    // An own card sent as a new one: in its version with our UID, its
+    // lines kept, the contact's fields put in.
+    void anOwnCardGoesUpWithOurUid()
+    {
+        Contact c;
+        c.id = 7; // a row's UID is made from its id
+        c[Field::name] = QStringLiteral("ANN");
+        c[Field::city] = QStringLiteral("Oslo");
+        const QByteArray own = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:imported\r\nFN:Ann\r\nN:Ann;;;;\r\n"
+                               "BDAY:--0102\r\nEND:VCARD\r\n";
+        const QByteArray sent = newCard(c, own);
+        QCOMPARE(uidOf(sent), uidOf(newCard(c)));
+        QCOMPARE(contactOf(sent).text(Field::city), QStringLiteral("Oslo"));
+        for (const char *line : {"VERSION:4.0\r\n", "BDAY:--0102\r\n", "FN:Ann\r\n"})
+            QVERIFY2(sent.count(line) == 1, sent.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerCard)
