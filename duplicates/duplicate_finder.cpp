@@ -12,7 +12,6 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <numeric>
 
@@ -346,7 +345,6 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
             h = (h ^ uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)) * 0x100000001B3ull;
         return h | 1;
     };
-    const std::string_view keptNote(store::kKeptBySync, std::strlen(store::kKeptBySync));
     try {
         book.eachRow([&](int64_t id, const std::array<std::string_view, store::kFieldCount> &fields) {
             auto at = [&](Field f) { return fields[size_t(f)]; };
@@ -362,7 +360,7 @@ std::optional<std::vector<Group>> findDuplicates(store::ContactBook &book, const
             for (Field f : {Field::homeNo, Field::workNo, Field::mobile})
                 if (const auto number = store::phoneNumber(at(f)))
                     row.phones[row.phoneCount++] = *number;
-            row.kept = at(Field::addlInfo).starts_with(keptNote);
+            row.kept = store::startsWithKeptBySync(at(Field::addlInfo));
             rows.push_back(row);
             if (rows.size() % 65536 == 0 && !goOn(int(60 * int64_t(rows.size()) / std::max<int64_t>(rowCount, 1))))
                 throw Cancelled();

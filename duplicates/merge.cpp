@@ -14,16 +14,6 @@ int fullness(const QString &value)
     return int(std::count_if(value.begin(), value.end(), [](QChar c) { return c.isLetterOrNumber(); }));
 }
 
-// The Additional Info without the note a sync put on the server's version of
-// a contact changed on both sides: once merged, the two versions are one.
-QString withoutKeptNote(QString info)
-{
-    const QString note = QString::fromLatin1(store::kKeptBySync);
-    if (info.startsWith(note))
-        info.remove(0, note.size());
-    return info.trimmed();
-}
-
 } // namespace
 
 std::vector<FieldChoice> fieldChoices(const std::vector<store::Contact> &group)
@@ -62,8 +52,9 @@ store::Contact merged(const std::vector<store::Contact> &group, const std::vecto
     store::Contact into;
     into.id = group.front().id;
     QStringList info;
+    // Without the sync's note: once merged, the two versions are one.
     for (const store::Contact &c : group)
-        if (const QString text = withoutKeptNote(c.text(Field::addlInfo)); !text.isEmpty() && !info.contains(text))
+        if (const QString text = store::withoutKeptBySync(c.text(Field::addlInfo)); !text.isEmpty() && !info.contains(text))
             info << text;
     for (const FieldChoice &choice : choices) {
         into[choice.field] = choice.values[choice.chosen];

@@ -19,6 +19,20 @@ bool holds(const Contact &c, const Contact &shown)
 
 QString storedName(const QString &typed) { return typed.trimmed().toUpper(); }
 
+QString withKeptBySync(const QString &info)
+{
+    const QString note = QString::fromLatin1(kKeptBySync);
+    return info.isEmpty() ? note : note + QLatin1Char('\n') + info;
+}
+
+QString withoutKeptBySync(const QString &info)
+{
+    const QString note = QString::fromLatin1(kKeptBySync);
+    return (info.startsWith(note) ? info.mid(note.size()) : info).trimmed();
+}
+
+bool startsWithKeptBySync(std::string_view info) { return info.starts_with(kKeptBySync); }
+
 Contact asStored(const Contact &c)
 {
     Contact stored = c;

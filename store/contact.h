@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace store {
 
@@ -37,9 +38,15 @@ QString storedName(const QString &typed);
 Contact asStored(const Contact &c);
 // What the sync puts first in the additional information of the server's
 // version of a contact that both sides changed, kept beside the book's own;
-// the duplicate finder pairs the two by it.
+// the duplicate finder pairs the two by it, and a merge of them takes it away.
 inline constexpr char kKeptBySync[] = "Kept by sync: this is the server's version of a contact that was changed "
                                       "here and on the server at the same time; the other version is kept too.";
+// The additional information with that note put first.
+QString withKeptBySync(const QString &info);
+// The additional information without that note, trimmed.
+QString withoutKeptBySync(const QString &info);
+// Whether additional information as stored (UTF-8) starts with that note.
+bool startsWithKeptBySync(std::string_view info);
 // What names are compared by: the stored form folded in full, so "straße",
 // "STRASSE" and "strasse" are one name, as are "élodie" and "ÉLODIE".
 QString nameKey(const QString &name);

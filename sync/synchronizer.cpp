@@ -66,9 +66,7 @@ std::optional<Contact> mergeFields(const Contact &base, const Contact &here, con
 // The server's version of a contact both sides changed, kept beside ours.
 Contact serverCopy(Contact there)
 {
-    const QString note = QString::fromLatin1(store::kKeptBySync);
-    const QString info = there.text(Field::addlInfo);
-    there[Field::addlInfo] = info.isEmpty() ? note : note + QLatin1Char('\n') + info;
+    there[Field::addlInfo] = store::withKeptBySync(there.text(Field::addlInfo));
     there.id = 0;
     return there;
 }
