@@ -315,6 +315,22 @@ void ContactBook::eachRowWithCard(const CardRowVisitor &visit) const
 void ContactBook::keepCard(int64_t id, const std::optional<QByteArray> &card) { CardTable(db_).put(id, card); }
 // ---- end of kept cards ----
 
+// ---- Kept cards for views that search them ----
+bool ContactBook::keepsCards() const { return db_.hasTable(kCardTable); }
+
+void ContactBook::eachCard(int64_t from, int64_t to, const CardVisitor &visit)
+{
+    guarded([&] {
+        Statement cards(db_, "select contact_id, card from zendrel_card where contact_id between ?1 and ?2 "
+                             "order by contact_id");
+        cards.bind(1, from);
+        cards.bind(2, to);
+        while (cards.step())
+            visit(cards.integer(0), cards.text(1));
+    });
+}
+// ---- end of kept cards for views ----
+
 std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
 {
     guarded([&] { return index().size(); });
