@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,11 +72,9 @@ QString isoDate(QByteArrayView value);
 // reader takes it, structured values part by part, but for the card's
 // frame (BEGIN, END, VERSION, PRODID, UID, REV), its labels (X-ABLABEL)
 // and what is no text (inline data, a photo, a logo, a sound, a key).
-struct SearchedValue {
-    QString text;
-    bool phone = false; // a telephone number, which is also searched by its digits
-};
-std::vector<SearchedValue> searchedValues(QByteArrayView card);
+// `take` gets each value as UTF-8, viewed only until it returns, and
+// whether it is a telephone number (which a search also looks for by its digits).
+void eachSearchedValue(QByteArrayView card, const std::function<void(std::string_view value, bool phone)> &take);
 
 // The line with another value in place of its own, its group, parameters
 // and line break kept, folded as the writer folds: a text value escaped, a

@@ -175,6 +175,9 @@ bool binaryEncoding(Bytes encoding, Bytes valueType)
     return same(encoding, "B") || same(encoding, "BASE64") || same(valueType, "BINARY");
 }
 
+// Whether a value is a data: URI, which carries its data inline.
+bool dataUri(Bytes value) { return same(value.substr(0, 5), "data:"); }
+
 Bytes bytesOf(Bytes b) { return b; }
 Bytes bytesOf(const QByteArray &b) { return Bytes(b.constData(), size_t(b.size())); }
 
@@ -602,7 +605,7 @@ std::optional<QByteArray> VCardLine::inlineData() const
     }
     if (binaryEncoding(bytesOf(encoding), bytesOf(valueType)))
         return QByteArray::fromBase64(value.toLatin1());
-    if (!value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+    if (!dataUri(bytesOf(text).substr(size_t(valueAt))))
         return std::nullopt;
     const qsizetype comma = value.indexOf(u',');
     const QByteArray data = value.mid(comma + 1).toLatin1();
@@ -644,24 +647,47 @@ QString isoDate(QByteArrayView value)
     return QString::fromLatin1(iso, 10);
 }
 
-std::vector<SearchedValue> searchedValues(QByteArrayView card)
+void eachSearchedValue(QByteArrayView card, const std::function<void(std::string_view value, bool phone)> &take)
 {
-    static const QByteArrayView kNotSearched[] = {"BEGIN", "END",   "VERSION", "PRODID", "UID",   "REV",
-                                                  "X-ABLABEL", "PHOTO", "LOGO",    "SOUND",  "KEY"};
-    std::vector<SearchedValue> values;
-    for (const VCardLine &line : readVCardLines(card)) {
-        if (line.name.isEmpty() || std::find(std::begin(kNotSearched), std::end(kNotSearched), line.name) != std::end(kNotSearched) ||
-            line.inlineData())
+    // Read straight from the bytes, as the reader reads a card: a search may
+    // want a hundred thousand cards at once.
+    static const Bytes kNotSearched[] = {"BEGIN", "END",   "VERSION", "PRODID", "UID", "REV",
+                                         "X-ABLABEL", "PHOTO", "LOGO",    "SOUND",  "KEY"};
+    const Bytes text(card.data(), size_t(card.size()));
+    const QByteArray legacy = legacyCharset(card);
+    LineReader lines(text);
+    Property p;
+    Bytes line;
+    int number = 0;
+    std::string decoded;
+    auto give = [&](Bytes raw, Bytes charset, bool phone) {
+        // Most values are UTF-8 with nothing to undo: given as they are.
+        if (!phone && charset.empty() && raw.find('\\') == Bytes::npos && isUtf8(view(raw)))
+            return take(raw, false);
+        const QString value = unescaped(raw, charset, legacy);
+        take((phone ? telephoneNumber(value) : value).toStdString(), phone);
+    };
+    while (lines.next(line, number)) {
+        if (blank(line) || !parse(line, p) ||
+            std::any_of(std::begin(kNotSearched), std::end(kNotSearched), [&](Bytes n) { return same(p.name, n); }))
             continue;
-        if (line.name == "TEL") {
-            values.push_back({telephoneNumber(line.value), true});
+        const Bytes encoding = p.param("ENCODING");
+        if (binaryEncoding(encoding, p.param("VALUE")) || dataUri(p.value))
             continue;
+        Bytes value = p.value;
+        if (same(encoding, "QUOTED-PRINTABLE")) {
+            decoded = quotedPrintable(value);
+            value = decoded;
         }
-        for (QString &part : line.name == "N" || line.name == "ADR" || line.name == "ORG" ? line.parts() : QStringList{line.value})
-            if (!part.trimmed().isEmpty())
-                values.push_back({std::move(part), false});
+        const Bytes charset = p.param("CHARSET");
+        if (same(p.name, "N") || same(p.name, "ADR") || same(p.name, "ORG")) {
+            for (Bytes part : unescapedSplit(value, ';'))
+                if (!blank(part))
+                    give(part, charset, false);
+        } else if (!blank(value)) {
+            give(value, charset, same(p.name, "TEL"));
+        }
     }
-    return values;
 }
 // ---- end of what a card line says ----
 

@@ -111,7 +111,13 @@ void ContactListing::foldUpTo(size_t end)
                 folding += ' ' + digitsOf(cell(row, c));
             folding += '\n'; // a typed word holds no line break, so it never spans two fields
         }
-        folding += cards[row - from];
+        // What the card holds beyond the fields, a line a value.
+        for (size_t at = 0, next; at < cards[row - from].size(); at = next + 1) {
+            next = cards[row - from].find('\n', at);
+            const std::string_view value = std::string_view(cards[row - from]).substr(at, next + 1 - at);
+            if (folding.find(value) == std::string::npos)
+                folding += value;
+        }
         searchArena_.insert(searchArena_.end(), folding.begin(), folding.end());
         searchEnds_.push_back(searchArena_.size());
     }
@@ -139,13 +145,14 @@ std::vector<std::string> ContactListing::foldedCards(size_t from, size_t end) co
                     ++row;
                 if (rowids_[row] != id)
                     return;
-                for (const interop::SearchedValue &value : interop::searchedValues(QByteArrayView(card.data(), qsizetype(card.size())))) {
-                    const std::string text = value.text.toStdString();
-                    appendFolded(text, folded[row - from]);
-                    if (value.phone)
-                        folded[row - from] += ' ' + digitsOf(text);
-                    folded[row - from] += '\n';
-                }
+                std::string &out = folded[row - from];
+                interop::eachSearchedValue(QByteArrayView(card.data(), qsizetype(card.size())),
+                                           [&](std::string_view value, bool phone) {
+                                               appendFolded(value, out);
+                                               if (phone)
+                                                   out += ' ' + digitsOf(value);
+                                               out += '\n';
+                                           });
             });
             run = runEnd;
         }

@@ -396,8 +396,9 @@ void TestVCard::aSearchFindsACardByItsValues()
                             "item1.X-ABLabel:_$!<Other>!$_\r\nORG:Acme Tools;Sales\r\nCATEGORIES:friends,choir\r\n"
                             "PHOTO;ENCODING=b;TYPE=JPEG:QUJD\r\nREV:20240102T030405Z\r\nEND:VCARD\r\n";
     QStringList values, phones;
-    for (const interop::SearchedValue &v : interop::searchedValues(card))
-        (v.phone ? phones : values) << v.text;
+    interop::eachSearchedValue(card, [&](std::string_view value, bool phone) {
+        (phone ? phones : values) << QString::fromUtf8(value.data(), qsizetype(value.size()));
+    });
     QCOMPARE(phones, QStringList{"+49-30-1234567"});
     QCOMPARE(values, (QStringList{"Anna Berg", "Berg", "Anna", "anna@work.example", "anna.old@example.org",
                                   QString::fromUtf8("M\xC3\xBChlenweg 7"), "Bonn", "53111", "Acme Tools", "Sales",
