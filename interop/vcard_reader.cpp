@@ -175,6 +175,12 @@ bool binaryEncoding(Bytes encoding, Bytes valueType)
     return same(encoding, "B") || same(encoding, "BASE64") || same(valueType, "BINARY");
 }
 
+// Whether a property holds data rather than text, wherever the data is.
+bool binaryProperty(Bytes name)
+{
+    return same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY");
+}
+
 // Whether a value is a data: URI, which carries its data inline.
 bool dataUri(Bytes value) { return same(value.substr(0, 5), "data:"); }
 
@@ -267,7 +273,7 @@ public:
             card_.uid = text(value);
         } else if (same(name, "REV")) {
             card_.updated = isoDate(view(value));
-        } else if (same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY")) {
+        } else if (binaryProperty(name)) {
             binary(name);
         } else if (same(name, "ORG")) {
             const QString org = parts(value).join(QStringLiteral(", "));
@@ -651,8 +657,7 @@ void eachSearchedValue(QByteArrayView card, const std::function<void(std::string
 {
     // Read straight from the bytes, as the reader reads a card: a search may
     // want a hundred thousand cards at once.
-    static const Bytes kNotSearched[] = {"BEGIN", "END",   "VERSION", "PRODID", "UID", "REV",
-                                         "X-ABLABEL", "PHOTO", "LOGO",    "SOUND",  "KEY"};
+    static const Bytes kNotSearched[] = {"BEGIN", "END", "VERSION", "PRODID", "UID", "REV", "X-ABLABEL"};
     const Bytes text(card.data(), size_t(card.size()));
     const QByteArray legacy = legacyCharset(card);
     LineReader lines(text);
@@ -672,7 +677,7 @@ void eachSearchedValue(QByteArrayView card, const std::function<void(std::string
             std::any_of(std::begin(kNotSearched), std::end(kNotSearched), [&](Bytes n) { return same(p.name, n); }))
             continue;
         const Bytes encoding = p.param("ENCODING");
-        if (binaryEncoding(encoding, p.param("VALUE")) || dataUri(p.value))
+        if (binaryProperty(p.name) || binaryEncoding(encoding, p.param("VALUE")) || dataUri(p.value))
             continue;
         Bytes value = p.value;
         if (same(encoding, "QUOTED-PRINTABLE")) {
