@@ -2,7 +2,7 @@
 // median of each figure, beside what SQLite alone takes for the same rows.
 //
 //   zendrel_bench [--sizes 1000,10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
-//                 [--only exchange|sync|duplicates]
+//                 [--only exchange|sync|duplicates|search]
 //   zendrel_bench --start-up [--sizes 10000,100000,1000000] [--runs 5] [--seed 6] [--books repeated,real]
 //
 // With --start-up it measures only the start of whole processes until their
@@ -69,13 +69,14 @@ struct Options {
     bool exchangeOnly = false;
     bool syncOnly = false;
     bool duplicatesOnly = false;
+    bool searchOnly = false;
 };
 
 [[noreturn]] void usage(const char *problem)
 {
     std::fprintf(stderr,
                  "%s\nusage: zendrel_bench [--start-up] [--sizes N,N,...] [--runs R] [--seed S] [--books repeated,real] "
-                 "[--only exchange|sync|duplicates]\n",
+                 "[--only exchange|sync|duplicates|search]\n",
                  problem);
     std::exit(2);
 }
@@ -117,10 +118,14 @@ Options parse(const QStringList &arguments)
                 else
                     usage("--books takes repeated, real or both, separated by a comma.");
         } else if (option == "--only") {
-            if (value != "exchange" && value != "sync" && value != "duplicates")
+            if (value != "exchange" && value != "sync" && value != "duplicates" && value != "search")
                 usage("--only takes exchange (the import and export figures alone), sync (the sync with a "
-                      "contacts server beside vdirsyncer) or duplicates (the search for duplicates alone).");
-            (value == "sync" ? options.syncOnly : value == "duplicates" ? options.duplicatesOnly : options.exchangeOnly) = true;
+                      "contacts server beside vdirsyncer), duplicates (the search for duplicates alone) or search "
+                      "(search as you type over contacts without and with kept cards).");
+            (value == "sync"         ? options.syncOnly
+             : value == "duplicates" ? options.duplicatesOnly
+             : value == "search"     ? options.searchOnly
+                                     : options.exchangeOnly) = true;
         } else if (option == "--seed") {
             options.seed = value.toULongLong(&ok);
             if (!ok)
@@ -305,7 +310,9 @@ void measureSize(const QString &scratch, int64_t contacts, bench::NameKind kind,
     Figures figures(contacts);
     if (options.syncOnly)
         bench::measureSync(pristine, folder, options.runs, figures);
-    const int windowRuns = options.syncOnly ? 0 : options.runs;
+    if (options.searchOnly)
+        bench::measureSearchOfCards(pristine, folder, options.runs, figures);
+    const int windowRuns = options.syncOnly || options.searchOnly ? 0 : options.runs;
     for (int run = 0; run < windowRuns; ++run) {
         if (options.exchangeOnly) {
             if (contacts <= kLargestExchange)

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct VCardLine {
     QByteArray raw;  // the line as the data has it: folded, with its line break
     int number = 0;  // the line of the data it starts on, counted from 1
     qsizetype valueAt = 0; // where the value starts in `text`
+    QByteArray group; // "ITEM1" of "item1.TEL:...", upper case; empty for none
     QByteArray name;
     std::vector<std::pair<QByteArray, QByteArray>> params; // name and value, one pair per value
     QString value;
@@ -42,8 +45,36 @@ struct VCardLine {
     // The parts of a structured value (N, ADR, ORG) or a list (CATEGORIES,
     // with ','), split where no backslash escapes the separator, each as text.
     QStringList parts(char separator = ';') const;
+    // The same parts as the line writes them: escapes and encoding kept.
+    std::vector<QByteArrayView> writtenParts(char separator = ';') const;
+    // The kinds its TYPE parameters give, in lower case ("work, fax"), as
+    // the reader names a value's kind: PREF, VOICE, INTERNET and X400,
+    // which tell a person nothing, left out.
+    QString kind() const;
+    // The bytes of a value given inline (ENCODING=b, 2.1's BASE64,
+    // VALUE=BINARY, or a data: URI); nothing for text or an address.
+    std::optional<QByteArray> inlineData() const;
 };
 std::vector<VCardLine> readVCardLines(QByteArrayView data);
+
+// Rules of the reader for callers that read a card's lines themselves.
+// An X-ABLabel as a person reads it: "_$!<Spouse>!$_", a label of the
+// address book that wrote the card, is "spouse"; a typed label stays.
+QString ownLabel(const QString &label);
+// The name that the parts of N give: prefix, given, additional and family
+// names, suffix, one space between them.
+QString personName(const QStringList &n);
+// A date value (BDAY, REV) as yyyy-MM-dd: the eight digits before any 'T';
+// empty when they are no date.
+QString isoDate(QByteArrayView value);
+
+// What a search finds a card by: the value of each of its lines as the
+// reader takes it, structured values part by part, but for the card's
+// frame (BEGIN, END, VERSION, PRODID, UID, REV), its labels (X-ABLABEL)
+// and what is no text (inline data, a photo, a logo, a sound, a key).
+// `take` gets each value as UTF-8, viewed only until it returns, and
+// whether it is a telephone number (which a search also looks for by its digits).
+void eachSearchedValue(QByteArrayView card, const std::function<void(std::string_view value, bool phone)> &take);
 
 // The line with another value in place of its own, its group, parameters
 // and line break kept, folded as the writer folds: a text value escaped, a

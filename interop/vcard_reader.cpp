@@ -30,10 +30,10 @@ std::vector<Bytes> unescapedSplit(Bytes raw, char separator)
     std::vector<Bytes> pieces;
     size_t from = 0;
     for (size_t i = 0; i <= raw.size(); ++i) {
-        if (i < raw.size() && raw[i] == '\\') {
-            ++i;
-        } else if (i >= raw.size() || raw[i] == separator) {
-            pieces.push_back(raw.substr(from, std::min(i, raw.size()) - from));
+        if (i + 1 < raw.size() && raw[i] == '\\') {
+            ++i; // a backslash that ends the value escapes nothing
+        } else if (i == raw.size() || raw[i] == separator) {
+            pieces.push_back(raw.substr(from, i - from));
             from = i + 1;
         }
     }
@@ -169,6 +169,43 @@ std::string caretDecoded(Bytes in)
     return out;
 }
 
+// Whether a value is binary data given inline, by its ENCODING and VALUE parameters.
+bool binaryEncoding(Bytes encoding, Bytes valueType)
+{
+    return same(encoding, "B") || same(encoding, "BASE64") || same(valueType, "BINARY");
+}
+
+// Whether a property holds data rather than text, wherever the data is.
+bool binaryProperty(Bytes name)
+{
+    return same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY");
+}
+
+// Whether a value is a data: URI, which carries its data inline.
+bool dataUri(Bytes value) { return same(value.substr(0, 5), "data:"); }
+
+Bytes bytesOf(Bytes b) { return b; }
+Bytes bytesOf(const QByteArray &b) { return Bytes(b.constData(), size_t(b.size())); }
+
+// The kinds that TYPE parameters give (see VCardLine::kind).
+template <typename Params> QString kindOf(const Params &params)
+{
+    QStringList types;
+    for (const auto &[n, v] : params)
+        if (same(bytesOf(n), "TYPE") && !same(bytesOf(v), "PREF") && !same(bytesOf(v), "VOICE") &&
+            !same(bytesOf(v), "INTERNET") && !same(bytesOf(v), "X400"))
+            types << QString::fromStdString(caretDecoded(bytesOf(v))).toLower();
+    return types.join(QStringLiteral(", "));
+}
+
+// A TEL value as a number: a tel: URI is its number.
+QString telephoneNumber(const QString &value)
+{
+    if (value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(value.mid(4).toUtf8()));
+    return value;
+}
+
 // A text value with its escapes undone (\n a line break, \x the x), decoded
 // in its charset, or else as UTF-8 or the file's 8-bit charset `legacy`.
 QString unescaped(Bytes raw, Bytes charset, QByteArrayView legacy)
@@ -203,7 +240,7 @@ public:
         std::string decoded;
         Bytes value = p.value;
         const Bytes encoding = p.param("ENCODING");
-        if (same(encoding, "B") || same(encoding, "BASE64") || same(p.param("VALUE"), "BINARY")) {
+        if (binaryEncoding(encoding, p.param("VALUE"))) {
             binary(p.name);
             return;
         }
@@ -235,8 +272,8 @@ public:
         } else if (same(name, "UID")) {
             card_.uid = text(value);
         } else if (same(name, "REV")) {
-            card_.updated = date(value);
-        } else if (same(name, "PHOTO") || same(name, "LOGO") || same(name, "SOUND") || same(name, "KEY")) {
+            card_.updated = isoDate(view(value));
+        } else if (binaryProperty(name)) {
             binary(name);
         } else if (same(name, "ORG")) {
             const QString org = parts(value).join(QStringLiteral(", "));
@@ -279,9 +316,7 @@ public:
     {
         if (card_.name.trimmed().isEmpty() && !nValue_.empty()) {
             charset_ = nCharset_;
-            const QStringList n = parts(nValue_);
-            card_.name = QStringList{n.value(3), n.value(1), n.value(2), n.value(0), n.value(4)}.join(QLatin1Char(' '))
-                             .simplified();
+            card_.name = personName(parts(nValue_));
         }
         for (const Named &n : named_) {
             const auto label = std::find_if(groupLabels_.begin(), groupLabels_.end(),
@@ -328,14 +363,7 @@ private:
         return 101;
     }
 
-    static QString kind(const Property &p)
-    {
-        QStringList types;
-        for (const auto &[n, v] : p.params)
-            if (same(n, "TYPE") && !same(v, "PREF") && !same(v, "VOICE") && !same(v, "INTERNET") && !same(v, "X400"))
-                types << QString::fromStdString(caretDecoded(v)).toLower();
-        return types.join(QStringLiteral(", "));
-    }
+    static QString kind(const Property &p) { return kindOf(p.params); }
 
     // Puts the item after those preferred as much or more: the most
     // preferred first, and among equals the first one given.
@@ -371,9 +399,7 @@ private:
 
     void phone(const Property &p, Bytes value)
     {
-        QString number = text(value);
-        if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-            number = QString::fromUtf8(QByteArray::fromPercentEncoding(number.mid(4).toUtf8()));
+        const QString number = telephoneNumber(text(value));
         add(card_.phones, phoneRanks_, Phone{number, phoneKind(kind(p)), line_}, rank(p));
     }
 
@@ -393,15 +419,6 @@ private:
         card_.extras.emplace_back(QString(), value);
     }
 
-    // "_$!<Spouse>!$_", a label of the address book's own, is "spouse"; a
-    // label the person typed stays as typed.
-    static QString ownLabel(const QString &label)
-    {
-        if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
-            return label.mid(4, label.size() - 8).toLower();
-        return label;
-    }
-
     void binary(Bytes name)
     {
         inCard(same(name, "PHOTO") ? QStringLiteral("the photo")
@@ -412,28 +429,6 @@ private:
     {
         if (!card_.inCard.contains(what))
             card_.inCard << what;
-    }
-
-    // The date of the digits before any 'T', which must be eight: yyyyMMdd.
-    static QString date(Bytes raw)
-    {
-        char digits[8];
-        size_t count = 0;
-        for (char c : raw.substr(0, raw.find('T')))
-            if (c >= '0' && c <= '9' && count++ < 8)
-                digits[count - 1] = c;
-        if (count != 8)
-            return {};
-        auto number = [&](size_t from, size_t length) {
-            int n = 0;
-            for (size_t i = from; i < from + length; ++i)
-                n = n * 10 + (digits[i] - '0');
-            return n;
-        };
-        if (!QDate::isValid(number(0, 4), number(4, 2), number(6, 2))) // there is no year 0 either
-            return {};
-        const char iso[10] = {digits[0], digits[1], digits[2], digits[3], '-', digits[4], digits[5], '-', digits[6], digits[7]};
-        return QString::fromLatin1(iso, 10);
     }
 
     Card card_;
@@ -550,6 +545,7 @@ std::vector<VCardLine> readVCardLines(QByteArrayView data)
         if (!parse(line, p))
             continue;
         l.valueAt = qsizetype(p.value.data() - line.data());
+        l.group = QByteArray(p.group.data(), qsizetype(p.group.size())).toUpper();
         l.name = QByteArray(p.name.data(), qsizetype(p.name.size())).toUpper();
         for (const auto &[name, value] : p.params)
             l.params.emplace_back(QByteArray(name.data(), qsizetype(name.size())).toUpper(),
@@ -573,7 +569,7 @@ QStringList VCardLine::parts(char separator) const
         charset = param == "CHARSET" ? value : charset;
         quoted = quoted || (param == "ENCODING" && value == "QUOTED-PRINTABLE");
     }
-    Bytes value(text.constData() + valueAt, size_t(text.size() - valueAt));
+    Bytes value = bytesOf(text).substr(size_t(valueAt));
     std::string decoded;
     if (quoted) {
         decoded = quotedPrintable(value);
@@ -592,6 +588,113 @@ bool VCardLine::holds(QByteArrayView word) const
             return true;
     return false;
 }
+
+// ---- What a card line says, by the reader's rules ----
+std::vector<QByteArrayView> VCardLine::writtenParts(char separator) const
+{
+    std::vector<QByteArrayView> out;
+    for (Bytes part : unescapedSplit(bytesOf(text).substr(size_t(valueAt)), separator))
+        out.push_back(view(part));
+    return out;
+}
+
+QString VCardLine::kind() const { return kindOf(params); }
+
+std::optional<QByteArray> VCardLine::inlineData() const
+{
+    QByteArray encoding, valueType; // the first of each, as the reader takes them
+    for (const auto &[name, v] : params) {
+        if (name == "ENCODING" && encoding.isNull())
+            encoding = v;
+        if (name == "VALUE" && valueType.isNull())
+            valueType = v;
+    }
+    if (binaryEncoding(bytesOf(encoding), bytesOf(valueType)))
+        return QByteArray::fromBase64(value.toLatin1());
+    if (!dataUri(bytesOf(text).substr(size_t(valueAt))))
+        return std::nullopt;
+    const qsizetype comma = value.indexOf(u',');
+    const QByteArray data = value.mid(comma + 1).toLatin1();
+    return value.left(comma).contains(QLatin1String(";base64"), Qt::CaseInsensitive) ? QByteArray::fromBase64(data)
+                                                                                      : QByteArray::fromPercentEncoding(data);
+}
+
+QString ownLabel(const QString &label)
+{
+    if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
+        return label.mid(4, label.size() - 8).toLower();
+    return label;
+}
+
+QString personName(const QStringList &n)
+{
+    return QStringList{n.value(3), n.value(1), n.value(2), n.value(0), n.value(4)}.join(QLatin1Char(' ')).simplified();
+}
+
+QString isoDate(QByteArrayView value)
+{
+    const Bytes raw(value.data(), size_t(value.size()));
+    char digits[8];
+    size_t count = 0;
+    for (char c : raw.substr(0, raw.find('T')))
+        if (c >= '0' && c <= '9' && count++ < 8)
+            digits[count - 1] = c;
+    if (count != 8)
+        return {};
+    auto number = [&](size_t from, size_t length) {
+        int n = 0;
+        for (size_t i = from; i < from + length; ++i)
+            n = n * 10 + (digits[i] - '0');
+        return n;
+    };
+    if (!QDate::isValid(number(0, 4), number(4, 2), number(6, 2))) // there is no year 0 either
+        return {};
+    const char iso[10] = {digits[0], digits[1], digits[2], digits[3], '-', digits[4], digits[5], '-', digits[6], digits[7]};
+    return QString::fromLatin1(iso, 10);
+}
+
+void eachSearchedValue(QByteArrayView card, const std::function<void(std::string_view value, bool phone)> &take)
+{
+    // Read straight from the bytes, as the reader reads a card: a search may
+    // want a hundred thousand cards at once.
+    static const Bytes kNotSearched[] = {"BEGIN", "END", "VERSION", "PRODID", "UID", "REV", "X-ABLABEL"};
+    const Bytes text(card.data(), size_t(card.size()));
+    const QByteArray legacy = legacyCharset(card);
+    LineReader lines(text);
+    Property p;
+    Bytes line;
+    int number = 0;
+    std::string decoded;
+    auto give = [&](Bytes raw, Bytes charset, bool phone) {
+        // Most values are UTF-8 with nothing to undo: given as they are.
+        if (!phone && charset.empty() && raw.find('\\') == Bytes::npos && isUtf8(view(raw)))
+            return take(raw, false);
+        const QString value = unescaped(raw, charset, legacy);
+        take((phone ? telephoneNumber(value) : value).toStdString(), phone);
+    };
+    while (lines.next(line, number)) {
+        if (blank(line) || !parse(line, p) ||
+            std::any_of(std::begin(kNotSearched), std::end(kNotSearched), [&](Bytes n) { return same(p.name, n); }))
+            continue;
+        const Bytes encoding = p.param("ENCODING");
+        if (binaryProperty(p.name) || binaryEncoding(encoding, p.param("VALUE")) || dataUri(p.value))
+            continue;
+        Bytes value = p.value;
+        if (same(encoding, "QUOTED-PRINTABLE")) {
+            decoded = quotedPrintable(value);
+            value = decoded;
+        }
+        const Bytes charset = p.param("CHARSET");
+        if (same(p.name, "N") || same(p.name, "ADR") || same(p.name, "ORG")) {
+            for (Bytes part : unescapedSplit(value, ';'))
+                if (!blank(part))
+                    give(part, charset, false);
+        } else if (!blank(value)) {
+            give(value, charset, same(p.name, "TEL"));
+        }
+    }
+}
+// ---- end of what a card line says ----
 
 namespace {
 

@@ -241,17 +241,7 @@ QByteArray withValue(const VCardLine &line, const QString &value)
 
 QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QString>> &parts)
 {
-    const Bytes old(line.text.constData() + line.valueAt, size_t(line.text.size() - line.valueAt));
-    std::vector<Bytes> kept; // the parts as written, split at each unescaped semicolon
-    size_t from = 0;
-    for (size_t i = 0; i <= old.size(); ++i) {
-        if (i < old.size() && old[i] == '\\') {
-            ++i;
-        } else if (i == old.size() || old[i] == ';') {
-            kept.push_back(old.substr(from, i - from));
-            from = i + 1;
-        }
-    }
+    std::vector<QByteArrayView> kept = line.writtenParts();
     kept.resize(std::max(kept.size(), parts.size()));
     std::string value;
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -261,7 +251,7 @@ QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QStr
             const QByteArray utf8 = parts[i]->toUtf8();
             appendEscaped(value, Bytes(utf8.constData(), size_t(utf8.size())));
         } else {
-            value += kept[i];
+            value.append(kept[i].data(), size_t(kept[i].size()));
         }
     }
     return withRawValue(line, value);

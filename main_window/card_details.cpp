@@ -2,7 +2,6 @@
 
 #include "interop/vcard.h"
 
-#include <QDate>
 #include <QHash>
 
 #include <optional>
@@ -70,24 +69,6 @@ size_t kindOf(const QByteArray &name)
     return kUnknown;
 }
 
-// The group of a line ("item1" of "item1.TEL:..."), upper case; empty for none.
-QByteArray groupOf(const interop::VCardLine &line)
-{
-    const QByteArray head = line.text.left(line.valueAt);
-    const qsizetype nameEnds = head.indexOf(';') >= 0 ? head.indexOf(';') : head.indexOf(':');
-    const qsizetype dot = head.left(nameEnds).lastIndexOf('.');
-    return dot < 0 ? QByteArray() : head.left(dot).toUpper();
-}
-
-// "_$!<Assistant>!$_", a label of the address book that wrote the card, is
-// "assistant"; a label the person typed stays as typed.
-QString ownLabel(const QString &label)
-{
-    if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
-        return label.mid(4, label.size() - 8).toLower();
-    return label;
-}
-
 QString joined(const QStringList &parts, const QString &separator)
 {
     QStringList kept;
@@ -97,32 +78,24 @@ QString joined(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
-// TYPE values (but those that say nothing to a reader), the group's label
-// and whether the value is the preferred one.
+// The value's kind, the group's label and whether the value is the preferred one.
 QString labelOf(const interop::VCardLine &line, const QString &groupLabel)
 {
     QStringList words;
-    bool preferred = false;
-    for (const auto &[name, value] : line.params) {
-        if (name == "PREF" || value == "PREF")
-            preferred = true;
-        else if (name == "TYPE" && value != "VOICE" && value != "INTERNET" && value != "X400")
-            words << QString::fromUtf8(value).toLower();
-    }
+    if (const QString kind = line.kind(); !kind.isEmpty())
+        words << kind;
     if (!groupLabel.isEmpty())
         words << groupLabel;
-    if (preferred)
+    if (line.holds("PREF"))
         words << CardDetails::tr("preferred");
     return words.join(QStringLiteral(", "));
 }
 
+// A whole date as yyyy-MM-dd, any other value as it is.
 QString date(const QString &value)
 {
-    const QString day = value.left(value.indexOf(u'T'));
-    for (const char *format : {"yyyy-MM-dd", "yyyyMMdd"})
-        if (const QDate d = QDate::fromString(day, QLatin1String(format)); d.isValid())
-            return d.toString(Qt::ISODate);
-    return value;
+    const QString iso = interop::isoDate(value.toUtf8());
+    return iso.isEmpty() ? value : iso;
 }
 
 QString formatted(Form form, const interop::VCardLine &line)
@@ -135,7 +108,7 @@ QString formatted(Form form, const interop::VCardLine &line)
     case Form::list:
         return joined(line.parts(','), QStringLiteral(", "));
     case Form::name:
-        return joined({p.value(3), p.value(1), p.value(2), p.value(0), p.value(4)}, QStringLiteral(" "));
+        return interop::personName(p);
     case Form::address:
         return joined({p.value(2), p.value(1), p.value(0), joined({p.value(5), p.value(3)}, QStringLiteral(" ")),
                        p.value(4), p.value(6)},
@@ -147,22 +120,6 @@ QString formatted(Form form, const interop::VCardLine &line)
     }
 }
 
-// The bytes of an embedded value: inline base64 (ENCODING=b, 2.1's BASE64)
-// or a data: URI. Nothing for a value that is an address.
-std::optional<QByteArray> embedded(const interop::VCardLine &line)
-{
-    for (const auto &[name, value] : line.params)
-        if ((name == "ENCODING" && (value == "B" || value == "BASE64")) || (name == "VALUE" && value == "BINARY"))
-            return QByteArray::fromBase64(line.value.toLatin1());
-    if (!line.value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return std::nullopt;
-    const qsizetype comma = line.value.indexOf(u',');
-    const QByteArray data = line.value.mid(comma + 1).toLatin1();
-    return line.value.left(comma).contains(QLatin1String(";base64"), Qt::CaseInsensitive)
-               ? QByteArray::fromBase64(data)
-               : QByteArray::fromPercentEncoding(data);
-}
-
 } // namespace
 
 CardDetails::CardDetails(const QByteArray &card)
@@ -171,7 +128,7 @@ CardDetails::CardDetails(const QByteArray &card)
     QHash<QByteArray, QString> groupLabels;
     for (const interop::VCardLine &line : lines)
         if (line.name == "X-ABLABEL")
-            groupLabels.insert(groupOf(line), ownLabel(line.value.trimmed()));
+            groupLabels.insert(line.group, interop::ownLabel(line.value.trimmed()));
 
     std::vector<std::pair<size_t, CardDetail>> found; // the kind's place, and the row
     for (const interop::VCardLine &line : lines) {
@@ -181,10 +138,9 @@ CardDetails::CardDetails(const QByteArray &card)
         const Form form = kind == kUnknown ? Form::text : kKinds[kind].form;
         if (form == Form::hidden)
             continue;
-        const QByteArray group = groupOf(line);
         CardDetail row{kind == kUnknown ? QString::fromUtf8(line.name) : tr(kKinds[kind].what),
-                       labelOf(line, group.isEmpty() ? QString() : groupLabels.value(group)), QString()};
-        if (const std::optional<QByteArray> bytes = embedded(line)) {
+                       labelOf(line, line.group.isEmpty() ? QString() : groupLabels.value(line.group)), QString()};
+        if (const std::optional<QByteArray> bytes = line.inlineData()) {
             if (form == Form::photo && photo_.isNull() && photo_.loadFromData(*bytes))
                 continue;
             row.value = form == Form::photo ? tr("a picture that cannot be shown, %n byte(s)", nullptr, int(bytes->size()))

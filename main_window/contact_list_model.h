@@ -77,7 +77,9 @@ signals:
     void narrowed();
 
 private:
-    static constexpr size_t kSliceRows = 8192; // rows between looks at the clock
+    // Rows between looks at the clock: a few milliseconds of folding where
+    // every row has a kept card, a fraction of one where none has.
+    static constexpr size_t kSliceRows = 512;
     uint32_t entryAt(int row) const { return searching() ? visible_[size_t(row)] : shown_[size_t(row)]; }
     bool searching() const { return !words_.empty(); }
     bool matches(uint32_t entry, const std::vector<std::string> &words) const;

@@ -9,8 +9,8 @@
 SearchBox::SearchBox(ContactListModel *list, QWidget *parent) : QLineEdit(parent), list_(list)
 {
     setPlaceholderText(tr("Find (Ctrl+F)"));
-    setToolTip(tr("Shows the contacts whose name, phones, e-mail, city, address or additional information hold "
-                  "every word typed here"));
+    setToolTip(tr("Shows the contacts whose name, phones, e-mail, city, address, additional information or the "
+                  "vCard they were read from hold every word typed here"));
     setAccessibleName(tr("Find contacts"));
     auto *find = new QShortcut(QKeySequence::Find, parent ? parent->window() : this);
     connect(find, &QShortcut::activated, this, [this] {

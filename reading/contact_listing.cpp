@@ -1,5 +1,6 @@
 #include "reading/contact_listing.h"
 
+#include "interop/vcard.h"
 #include "reading/search_text.h"
 #include "store/contact_book.h"
 #include "store/phone_number.h"
@@ -99,8 +100,10 @@ void ContactListing::foldUpTo(size_t end)
         searchEnds_.reserve(rowids_.capacity());
         searchArena_.reserve(arena_.capacity() + rowids_.capacity() * kReadCells);
     }
+    const size_t from = searchEnds_.size();
+    const std::vector<std::string> cards = foldedCards(from, end);
     std::string folding;
-    for (size_t row = searchEnds_.size(); row < end; ++row) {
+    for (size_t row = from; row < end; ++row) {
         folding.clear();
         for (int c = 0; c < kReadCells; ++c) {
             appendFolded(cell(row, c), folding);
@@ -108,9 +111,56 @@ void ContactListing::foldUpTo(size_t end)
                 folding += ' ' + digitsOf(cell(row, c));
             folding += '\n'; // a typed word holds no line break, so it never spans two fields
         }
+        // What the card holds beyond the fields, a line a value.
+        for (size_t at = 0, next; at < cards[row - from].size(); at = next + 1) {
+            next = cards[row - from].find('\n', at);
+            const std::string_view value = std::string_view(cards[row - from]).substr(at, next + 1 - at);
+            if (folding.find(value) == std::string::npos)
+                folding += value;
+        }
         searchArena_.insert(searchArena_.end(), folding.begin(), folding.end());
         searchEnds_.push_back(searchArena_.size());
     }
+}
+
+std::vector<std::string> ContactListing::foldedCards(size_t from, size_t end) const
+{
+    std::vector<std::string> folded(end - from);
+    if (!cards_)
+        return folded;
+    try {
+        // The rows go in rising row id order but for those a Save put at the
+        // end: each run of rising ids is read in one go.
+        for (size_t run = from; run < end;) {
+            if (rowids_[run] == kRetired) {
+                ++run;
+                continue;
+            }
+            size_t runEnd = run + 1;
+            while (runEnd < end && rowids_[runEnd] > rowids_[runEnd - 1])
+                ++runEnd;
+            size_t row = run;
+            cards_->eachCard(rowids_[run], rowids_[runEnd - 1], [&](int64_t id, std::string_view card) {
+                while (rowids_[row] < id)
+                    ++row;
+                if (rowids_[row] != id)
+                    return;
+                std::string &out = folded[row - from];
+                interop::eachSearchedValue(QByteArrayView(card.data(), qsizetype(card.size())),
+                                           [&](std::string_view value, bool phone) {
+                                               appendFolded(value, out);
+                                               if (phone)
+                                                   out += ' ' + digitsOf(value);
+                                               out += '\n';
+                                           });
+            });
+            run = runEnd;
+        }
+    } catch (const StoreError &) {
+        // The rows are searched by their fields alone; the book itself tells
+        // of damage it met.
+    }
+    return folded;
 }
 
 QString ContactListing::text(size_t row, int c) const
@@ -175,6 +225,11 @@ void ContactListing::readAll(ContactBook &book)
             rows = int64_t(std::min<uint64_t>(span, uint64_t(bytes / 8)) + 1);
         }
     } catch (const StoreError &) {
+    }
+    try {
+        cards_ = book.keepsCards() ? &book : nullptr;
+    } catch (const StoreError &) {
+        // The rows' read below says what is wrong.
     }
     // With room for the rows that Saves add later.
     reserve(size_t(rows) + 4096, size_t(bytes));

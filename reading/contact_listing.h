@@ -2,7 +2,10 @@
 // The listed columns of every contact, kept compact for large address
 // books: one UTF-8 arena and the end of each cell in it. The rows' searched
 // fields are folded (see search_text.h) into a second arena only once a
-// search wants them, so that a book nobody searches costs no more.
+// search wants them, so that a book nobody searches costs no more. What a
+// row's kept card holds beyond the fields is searched too: read from the
+// book and folded with the fields, so it costs nothing before a search and
+// nothing at all in a book that keeps no cards.
 
 #include "reading/huge_pages.h"
 #include "store/contact.h"
@@ -36,9 +39,11 @@ public:
     QString text(size_t row, int c) const;
     // How many rows, from the first, have their searched fields folded.
     size_t foldedRows() const { return searchEnds_.size(); }
-    // Folds the searched fields of every row before `end`.
+    // Folds the searched fields of every row before `end`, and the values
+    // of its kept card as the book holds the card then.
     void foldUpTo(size_t end);
-    // The row's searched fields, folded, one line each; the row must be folded.
+    // The row's searched fields and the values of its kept card, folded,
+    // one line each; the row must be folded.
     std::string_view searchText(size_t row) const;
 
     // Appends a row of kReadCells cells (kReadFields), each cut as lists show it.
@@ -51,7 +56,9 @@ public:
     size_t memoryUsed() const;
 
     // Appends every row of the book, in row id order. On a store error the
-    // rows read before it stay and the error is thrown.
+    // rows read before it stay and the error is thrown. When the book keeps
+    // cards, the rows' cards are read from it as the rows are folded: the
+    // book must outlive the listing.
     void readAll(ContactBook &book);
     // Books from this many row ids on are read by two threads, one from each end.
     static constexpr int64_t kSplitRows = 200'000;
@@ -64,12 +71,16 @@ private:
     // Appends the rows of `book` from row id `from` to `to`.
     void readRange(ContactBook &book, int64_t from, int64_t to);
     void reserve(size_t rows, size_t textBytes);
+    // The values of the kept cards of the rows from `from` to `end`, folded,
+    // one text a row (empty for none).
+    std::vector<std::string> foldedCards(size_t from, size_t end) const;
 
     BigVector<int64_t> rowids_;
     BigVector<uint32_t> ends_; // kReadCells per row
     BigVector<char> arena_;
     BigVector<uint64_t> searchEnds_; // one per folded row: folding may lengthen the text
     BigVector<char> searchArena_;
+    ContactBook *cards_ = nullptr; // the book whose kept cards are searched; null when it keeps none
 };
 
 } // namespace store

@@ -322,6 +322,22 @@ void ContactBook::moveCardsIn(Database &db, const KeptCards &cards)
 }
 // ---- end of kept cards ----
 
+// ---- Kept cards for views that search them ----
+bool ContactBook::keepsCards() const { return db_.hasTable(kCardTable); }
+
+void ContactBook::eachCard(int64_t from, int64_t to, const CardVisitor &visit)
+{
+    guarded([&] {
+        Statement cards(db_, "select contact_id, card from zendrel_card where contact_id between ?1 and ?2 "
+                             "order by contact_id");
+        cards.bind(1, from);
+        cards.bind(2, to);
+        while (cards.step())
+            visit(cards.integer(0), cards.text(1));
+    });
+}
+// ---- end of kept cards for views ----
+
 std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
 {
     guarded([&] { return index().size(); });

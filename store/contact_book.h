@@ -85,6 +85,15 @@ public:
     static void moveCardsIn(Database &db, const KeptCards &cards);
     // ---- end of kept cards ----
 
+    // ---- Kept cards for views that search them ----
+    // Whether the book has made its table of kept cards.
+    bool keepsCards() const;
+    // The kept cards of the rows whose ids lie from `from` to `to`, in row
+    // id order, each viewed only until `visit` returns.
+    using CardVisitor = std::function<void(int64_t id, std::string_view card)>;
+    void eachCard(int64_t from, int64_t to, const CardVisitor &visit);
+    // ---- end of kept cards for views ----
+
     // What a save does with a name that is stored already.
     enum class OnExisting { change, skip, add };
     struct Saved {

@@ -39,6 +39,9 @@ private slots:
     void roundTrip();
     void otherReaderReadsExport_data();
     void otherReaderReadsExport();
+    void structuredValuesSplitWhereNoBackslashEscapes_data();
+    void structuredValuesSplitWhereNoBackslashEscapes();
+    void aSearchFindsACardByItsValues();
 };
 
 void TestVCard::readsCases_data()
@@ -344,6 +347,62 @@ print(json.dumps(out))
             QCOMPARE(adr[p].toString(), c.text(parts[p]));
         QCOMPARE(adr[5].toString(), QString()); // the country code is the phones'
     }
+}
+
+void TestVCard::structuredValuesSplitWhereNoBackslashEscapes_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QByteArrayList>("written");
+    QTest::newRow("plain") << QByteArray(";;1 Main St;Town") << QStringList{"", "", "1 Main St", "Town"}
+                           << QByteArrayList{"", "", "1 Main St", "Town"};
+    QTest::newRow("escaped separator") << QByteArray("a\\;b;c") << QStringList{"a;b", "c"}
+                                       << QByteArrayList{"a\\;b", "c"};
+    QTest::newRow("escaped backslash before a separator") << QByteArray("a\\\\;b") << QStringList{"a\\", "b"}
+                                                          << QByteArrayList{"a\\\\", "b"};
+    QTest::newRow("a backslash that ends the value") << QByteArray("a;b\\") << QStringList{"a", "b\\"}
+                                                     << QByteArrayList{"a", "b\\"};
+}
+
+// The one split that the reader, the Details view and the merge of a card
+// with a contact's fields all use.
+void TestVCard::structuredValuesSplitWhereNoBackslashEscapes()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QStringList, parts);
+    QFETCH(QByteArrayList, written);
+    const std::vector<interop::VCardLine> lines = interop::readVCardLines("item1.ADR;TYPE=work:" + value + "\r\n");
+    QCOMPARE(lines.size(), size_t(1));
+    QCOMPARE(lines[0].group, QByteArray("ITEM1"));
+    QCOMPARE(lines[0].parts(), parts);
+    QByteArrayList got;
+    for (QByteArrayView part : lines[0].writtenParts())
+        got << part.toByteArray();
+    QCOMPARE(got, written);
+    // A part changed, the others written as they were.
+    std::vector<std::optional<QString>> changed(parts.size());
+    changed[0] = QStringLiteral("x;y");
+    QCOMPARE(interop::withParts(lines[0], changed),
+             "item1.ADR;TYPE=work:x\\;y;" + written.mid(1).join(';') + "\r\n");
+}
+
+// Every value a person could look the card up by, and nothing that only
+// makes it a card.
+void TestVCard::aSearchFindsACardByItsValues()
+{
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:uid-anna-1\r\nFN:Anna Berg\r\nN:Berg;Anna;;;\r\n"
+                            "EMAIL;TYPE=work:anna@work.example\r\nEMAIL:anna.old@example.org\r\n"
+                            "TEL;VALUE=uri:tel:+49-30-1234567\r\nitem1.ADR:;;M\xC3\xBChlenweg 7;Bonn;;53111;\r\n"
+                            "item1.X-ABLabel:_$!<Other>!$_\r\nORG:Acme Tools;Sales\r\nCATEGORIES:friends,choir\r\n"
+                            "PHOTO;ENCODING=b;TYPE=JPEG:QUJD\r\nREV:20240102T030405Z\r\nEND:VCARD\r\n";
+    QStringList values, phones;
+    interop::eachSearchedValue(card, [&](std::string_view value, bool phone) {
+        (phone ? phones : values) << QString::fromUtf8(value.data(), qsizetype(value.size()));
+    });
+    QCOMPARE(phones, QStringList{"+49-30-1234567"});
+    QCOMPARE(values, (QStringList{"Anna Berg", "Berg", "Anna", "anna@work.example", "anna.old@example.org",
+                                  QString::fromUtf8("M\xC3\xBChlenweg 7"), "Bonn", "53111", "Acme Tools", "Sales",
+                                  "friends,choir"}));
 }
 
 QTEST_GUILESS_MAIN(TestVCard)

@@ -3,6 +3,7 @@
 #include "main_window/tests/window_fixture.h"
 
 #include "main_window/contact_list_model.h"
+#include "store/contact_book.h"
 #include "store/contact_table.h"
 
 #include <QTest>
@@ -152,6 +153,34 @@ private slots:
         QTest::keyClick(searchBox(f), Qt::Key_Escape);
         QCOMPARE(searchBox(f)->text(), QString());
         QCOMPARE(f.LV_Appoint->model()->rowCount(), 7);
+    }
+
+    // A contact is found by a second e-mail address that only its kept card
+    // holds, and the search follows when the card is read again.
+    void findsWhatOnlyTheKeptCardHolds()
+    {
+        WindowFixture f;
+        addPeople(f.book);
+        QVERIFY(f.open());
+        const auto read = [&](const QByteArray &secondEmail, const QString &city) {
+            store::Contact dag;
+            dag[store::Field::name] = "Dag Dahl";
+            dag[store::Field::email] = "dag@work.example";
+            dag[store::Field::city] = city;
+            f.w().book().saveAll({dag}, store::ContactBook::OnExisting::change, {},
+                                 {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dag Dahl\r\nEMAIL:dag@work.example\r\nEMAIL:" +
+                                  secondEmail + "\r\nEND:VCARD\r\n"});
+        };
+        read("dag.old@mail.example", "Oslo");
+        search(f, "dag.old@mail");
+        QCOMPARE(cells(f, 1), QStringList{"DAG DAHL"});
+
+        // Read again while the search is typed: the old address was the old card's alone.
+        read("dag.new@mail.example", "Bergen");
+        finishNarrowing(f);
+        QCOMPARE(cells(f, 1), QStringList{});
+        search(f, "dag.new@mail");
+        QCOMPARE(cells(f, 1), QStringList{"DAG DAHL"});
     }
 
     void ctrlFPutsTheFocusInTheSearchBox()

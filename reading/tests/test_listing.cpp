@@ -2,6 +2,7 @@
 // order, and in the order people read.
 
 #include "reading/contact_listing.h"
+#include "reading/search_text.h"
 #include "reading/text_order.h"
 #include "store/contact_book.h"
 #include "tests/support/test_book.h"
@@ -10,6 +11,38 @@
 
 using namespace store;
 using testing::TestBook;
+
+namespace {
+
+Contact named(const QString &name, const QString &city = {})
+{
+    Contact c;
+    c[Field::name] = name;
+    c[Field::city] = city;
+    return c;
+}
+
+QByteArray card(const QByteArray &lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:uid-of-the-card\r\n" + lines + "END:VCARD\r\n";
+}
+
+const QByteArray kAnnasCard = card("FN:Anna Berg\r\nEMAIL:anna@work.example\r\nEMAIL:anna.old@example.org\r\n"
+                                   "TEL;TYPE=home:+49 30 1234567\r\nADR;TYPE=home:;;1 Main St;Bonn;;;\r\n"
+                                   "ADR;TYPE=work:;;M\xC3\xBChlenweg 7;K\xC3\xB6ln;;;\r\nORG:Acme Tools\r\n");
+
+// The names of the rows that hold every word of `typed`, folded as a search folds them.
+QStringList found(ContactListing &listing, const QString &typed)
+{
+    listing.foldUpTo(listing.size());
+    QStringList names;
+    for (size_t row = 0; row < listing.size(); ++row)
+        if (listing.rowid(row) != ContactListing::kRetired && holdsEvery(listing.searchText(row), searchWords(typed)))
+            names << listing.text(row, 0);
+    return names;
+}
+
+} // namespace
 
 class TestListing : public QObject {
     Q_OBJECT
@@ -52,6 +85,63 @@ private slots:
             QCOMPARE(listing.cell(row, 6), rows.text(2));
         }
         QCOMPARE(listing.size(), row);
+    }
+
+    void keptCardsAreSearched_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("second e-mail") << "anna.old@example" << QStringList{"ANNA BERG"};
+        QTest::newRow("older phone, other spacing") << "+49 (30) 123-4567" << QStringList{"ANNA BERG"};
+        QTest::newRow("street of the second address") << "muhlenweg koln" << QStringList{"ANNA BERG"};
+        QTest::newRow("organisation") << "acme" << QStringList{"ANNA BERG"};
+        QTest::newRow("a typed contact by its fields") << "bonn" << QStringList{"ANNA BERG", "BOB"};
+        QTest::newRow("not what only makes it a card") << "uid-of-the-card" << QStringList{};
+    }
+    void keptCardsAreSearched()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        TestBook file;
+        Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+        ContactBook book(db);
+        book.saveAll({named("Anna Berg"), named("Bob", "Bonn")}, ContactBook::OnExisting::change, {}, {kAnnasCard, {}});
+        ContactListing listing;
+        listing.readAll(book);
+        QCOMPARE(found(listing, typed), names);
+    }
+
+    // The card as the book holds it when a row is folded: the rows of a
+    // fill, and a row that a Save put at the end.
+    void theSearchFollowsTheCard()
+    {
+        TestBook file;
+        Database db(file.path().toStdString(), Database::Mode::ReadWrite);
+        ContactBook book(db);
+        const QByteArray carlsCard = card("FN:Carl\r\nEMAIL:carl@second.example\r\n");
+        book.saveAll({named("Anna Berg"), named("Bob"), named("Carl")}, ContactBook::OnExisting::change, {},
+                     {kAnnasCard, {}, carlsCard});
+        ContactListing listing;
+        listing.readAll(book);
+        // Anna imported again with a new card: her row goes to the end, as a Save's does.
+        book.saveAll({named("Anna Berg", "Berlin")}, ContactBook::OnExisting::change, {},
+                     {card("EMAIL:anna@new.example\r\n")});
+        listing.retire(0);
+        std::string cells[ContactListing::kReadCells];
+        QVERIFY(ContactListing::readOne(book, 1, cells));
+        std::string_view views[ContactListing::kReadCells];
+        ContactListing::views(cells, views);
+        listing.append(1, views);
+        QCOMPARE(found(listing, "anna@new"), QStringList{"ANNA BERG"});
+        QCOMPARE(found(listing, "anna.old"), QStringList{});
+        QCOMPARE(found(listing, "carl@second"), QStringList{"CARL"});
+
+        // A listing read again after the card is gone.
+        book.replaceRows({*book.find(3)}, {*book.find(3)}, {{3, std::nullopt}});
+        ContactListing again;
+        again.readAll(book);
+        QCOMPARE(found(again, "carl@second"), QStringList{});
+        QCOMPARE(found(again, "anna@new"), QStringList{"ANNA BERG"});
     }
 
     void listingOrdersNamesAsPeopleRead()
