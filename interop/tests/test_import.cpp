@@ -415,10 +415,12 @@ void TestImport::keptCardsGoOutWhole_data()
     QTest::newRow("vCard 4.0") << interop::ExportFormat::vcard4;
 }
 
-// Rich cards of both versions imported, a phone changed here, the book
-// exported: python3-vobject finds every property of the file in the export
-// (one a version has not as its X- property), the new number in place of
-// the old. A contact typed here goes out as the writer writes it.
+// Rich cards of the three versions imported, a phone and the note changed
+// here, the book exported: python3-vobject finds every property of the file
+// in the export with its parameters (one a version has not as its X-
+// property), the new values in place of the old, the lines of a property
+// ranked as before, and no parameter the version has not. A contact typed
+// here goes out as the writer writes it.
 void TestImport::keptCardsGoOutWhole()
 {
     QFETCH(interop::ExportFormat, format);
@@ -428,7 +430,7 @@ void TestImport::keptCardsGoOutWhole()
     const QString original = QStringLiteral(ZENDREL_INTEROP_DATA "/rich.vcf");
     const interop::ImportReport report =
         interop::importContacts(book.contacts, interop::readVCards(dataFile("rich.vcf")), OnExisting::change);
-    QCOMPARE(report.added, size_t(2));
+    QCOMPARE(report.added, size_t(3));
     for (const char *note : {"Line 1: the photo is kept in the contact's card, not in a field",
                              "Line 1: X-FOO is kept in the contact's card, not in a field",
                              "Line 50: KIND is kept in the contact's card, not in a field"})
@@ -438,10 +440,13 @@ void TestImport::keptCardsGoOutWhole()
     QVERIFY(ann);
     store::Contact changed = *ann;
     changed[Field::mobile] = QStringLiteral("+49 170 9999999");
+    // The note edited beside what the import added to it from the card's other lines.
+    QVERIFY(changed.text(Field::addlInfo).contains("Likes tea.\nCountry: Germany\nAddress (work): "));
+    changed[Field::addlInfo] = changed.text(Field::addlInfo).replace("Likes tea.", "Likes coffee.");
     book.contacts.save(changed, ann);
 
     const QString path = book.file.folder() + "/export.vcf";
-    QCOMPARE(interop::exportBook(book.contacts, path, format), size_t(3));
+    QCOMPARE(interop::exportBook(book.contacts, path, format), size_t(4));
     QByteArray exported = interop::readFile(path);
     const interop::VCardVersion version =
         format == interop::ExportFormat::vcard4 ? interop::VCardVersion::v4 : interop::VCardVersion::v3;
@@ -454,7 +459,8 @@ void TestImport::keptCardsGoOutWhole()
     QProcess compare;
     compare.setProcessChannelMode(QProcess::MergedChannels);
     compare.start("/usr/bin/python3", {ZENDREL_INTEROP_DATA "/card_properties.py", original, kept,
-                                       "+49 170 1111111=+49 170 9999999"});
+                                       "+49 170 1111111=+49 170 9999999",
+                                       "Met at the fair, 2019.\nLikes tea.=Met at the fair, 2019.\nLikes coffee."});
     QVERIFY(compare.waitForFinished(60000));
     QVERIFY2(compare.exitCode() == 0, compare.readAll().constData());
 }
