@@ -212,6 +212,61 @@ private:
     std::string line_, held_;
 };
 
+// The value of the line's parameter (upper case), empty when it has none.
+QByteArray paramValue(const VCardLine &line, QByteArrayView name)
+{
+    for (const auto &[n, v] : line.params)
+        if (n == name)
+            return v;
+    return {};
+}
+
+bool quotedPrintable(const VCardLine &line) { return paramValue(line, "ENCODING") == "QUOTED-PRINTABLE"; }
+
+// The bytes quoted-printable: '=', a blank at the end and what is no
+// printable ASCII as =XX.
+std::string quotedPrintableOf(Bytes text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        if ((c > ' ' && c < 0x7F && c != '=') || (c == ' ' && i + 1 < text.size())) {
+            out += char(c);
+        } else {
+            out += '=';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Appends the quoted-printable line broken where it would pass 76 octets by
+// a soft line break (a '=' at the end), never inside an encoded octet.
+void appendSoftFolded(QByteArray &out, Bytes line)
+{
+    size_t width = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const size_t size = line[i] == '=' ? 3 : 1;
+        if (width + size > 75) {
+            out += "=\r\n";
+            width = 0;
+        }
+        out.append(line.data() + i, qsizetype(std::min(size, line.size() - i)));
+        i += size - 1;
+        width += size;
+    }
+    out += "\r\n";
+}
+
+// The text (escaped) as the line writes its value: quoted-printable in a
+// quoted-printable line.
+std::string asWritten(const VCardLine &line, std::string text)
+{
+    return quotedPrintable(line) ? quotedPrintableOf(text) : text;
+}
+
 // The line again with this value (as written, escaped) after its own head,
 // folded and ended as the line was.
 QByteArray withRawValue(const VCardLine &line, Bytes value)
@@ -219,7 +274,10 @@ QByteArray withRawValue(const VCardLine &line, Bytes value)
     std::string text(line.text.constData(), size_t(line.valueAt));
     text += value;
     QByteArray out;
-    appendFolded(out, text);
+    if (quotedPrintable(line))
+        appendSoftFolded(out, text);
+    else
+        appendFolded(out, text);
     if (!line.raw.endsWith("\r\n"))
         out.replace("\r\n", line.raw.endsWith('\n') ? "\n" : line.raw.endsWith('\r') ? "\r" : "\r\n");
     return out;
@@ -237,7 +295,7 @@ QByteArray withValue(const VCardLine &line, const QString &value)
     const QByteArray utf8 = value.toUtf8();
     std::string escaped;
     appendEscaped(escaped, Bytes(utf8.constData(), size_t(utf8.size())));
-    return withRawValue(line, escaped);
+    return withRawValue(line, asWritten(line, escaped));
 }
 
 QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QString>> &parts)
@@ -260,7 +318,9 @@ QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QStr
             value += ';';
         if (i < parts.size() && parts[i]) {
             const QByteArray utf8 = parts[i]->toUtf8();
-            appendEscaped(value, Bytes(utf8.constData(), size_t(utf8.size())));
+            std::string escaped;
+            appendEscaped(escaped, Bytes(utf8.constData(), size_t(utf8.size())));
+            value += asWritten(line, escaped);
         } else {
             value += kept[i];
         }
@@ -313,16 +373,6 @@ QList<QByteArray> headParts(const VCardLine &line)
     return parts;
 }
 
-// The value of the line's parameter (upper case), empty when it has none.
-QByteArray paramValue(const VCardLine &line, QByteArrayView name)
-{
-    for (const auto &[n, v] : line.params)
-        if (n == name)
-            return v;
-    return {};
-}
-
-bool quotedPrintable(const VCardLine &line) { return paramValue(line, "ENCODING") == "QUOTED-PRINTABLE"; }
 
 // The value as the line writes it, escapes and all, in UTF-8: a
 // quoted-printable value decoded, one in another charset (the line's, or
@@ -336,36 +386,6 @@ QByteArray valueInUtf8(const VCardLine &line, QByteArrayView legacy)
     if ((charset.isEmpty() || charset == "UTF-8") && isUtf8(value))
         return value;
     return decodeText(value, charset, legacy).toUtf8();
-}
-
-// Appends the line with its value quoted-printable, broken where it would
-// pass 76 octets by a soft line break (a '=' at the end), never inside an
-// encoded octet.
-void appendQuotedPrintable(QByteArray &out, QByteArrayView head, QByteArrayView value)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    out += head;
-    out += ':';
-    qsizetype width = head.size() + 1;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const unsigned char c = value[i];
-        char encoded[3] = {char(c)};
-        // A blank is kept as it is but at the end, where it would be taken off.
-        const bool plain = (c > ' ' && c < 0x7F && c != '=') || (c == ' ' && i + 1 < value.size());
-        if (!plain) {
-            encoded[0] = '=';
-            encoded[1] = hex[c >> 4];
-            encoded[2] = hex[c & 15];
-        }
-        const qsizetype size = plain ? 1 : 3;
-        if (width + size > 75) {
-            out += "=\r\n";
-            width = 0;
-        }
-        out.append(encoded, size);
-        width += size;
-    }
-    out += "\r\n";
 }
 
 // The line's value in UTF-8 with each line break as \n: text as 3.0 and
@@ -525,7 +545,7 @@ QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy)
     const QByteArray head = parts.join(';'), value = valueInUtf8(line, legacy);
     QByteArray out;
     if (quotedPrintable(line))
-        appendQuotedPrintable(out, head, value);
+        appendSoftFolded(out, (head + ':').toStdString() + quotedPrintableOf(Bytes(value.constData(), size_t(value.size()))));
     else
         appendFolded(out, (head + ':' + value).toStdString());
     return out;
