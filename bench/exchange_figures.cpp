@@ -112,6 +112,16 @@ void measureExchange(const std::string &bookPath, const QString &folder, Figures
 
     importInto(target, vcf, figures, "import: vCard 3.0 into an empty book");
     figures.add("import: vCard contacts not as stored", Unit::Count, differing(source, contactsOf(target)));
+    const QString again = dir.filePath(QStringLiteral("again.vcf"));
+    {
+        // Each contact now has the card it was read from, which the export merges its fields into.
+        store::Database db(target.toStdString(), store::Database::Mode::ReadWrite);
+        const store::ContactBook book(db);
+        figures.add("export: imported cards as vCard 3.0", Unit::Seconds,
+                    seconds([&] { interop::exportBook(book, again, interop::ExportFormat::vcard3); }), kSqliteImport);
+        figures.add("export: imported cards as vCard 4.0", Unit::Seconds,
+                    seconds([&] { interop::exportBook(book, again, interop::ExportFormat::vcard4); }), kSqliteImport);
+    }
     importInto(target, csv, figures, "import: CSV into an empty book");
     figures.add("import: CSV contacts not as stored", Unit::Count, differing(source, contactsOf(target)));
 
@@ -137,7 +147,7 @@ void measureExchange(const std::string &bookPath, const QString &folder, Figures
     for (store::Contact &c : throughAbook)
         c[store::Field::name] = store::storedName(c.text(store::Field::name));
     figures.add("abook: contacts not as they were", Unit::Count, differing(source, throughAbook));
-    for (const QString &file : {vcf, csv, target, abookFile, abookVcf})
+    for (const QString &file : {vcf, csv, target, again, abookFile, abookVcf})
         QFile::remove(file);
 }
 

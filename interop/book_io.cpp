@@ -159,7 +159,7 @@ size_t exportBook(const store::ContactBook &book, const QString &path, ExportFor
             contact.id = id;
             for (size_t f = 0; f < fields->size(); ++f)
                 contact.values[f] = QString::fromUtf8(QByteArrayView((*fields)[f]));
-            out += inVersion(merged(QByteArray(card.data(), qsizetype(card.size())), contact), version);
+            out += inVersion(merged(readVCardLines(QByteArrayView(card.data(), qsizetype(card.size()))), contact), version);
         } else {
             appendVCard(out, id, *fields, version);
         }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 namespace interop {
 namespace {
@@ -18,46 +17,73 @@ using Lines = std::vector<Line>;
 
 constexpr size_t kPoBox = 0; // read into the second address line with the extended address
 
-// The line of our own card for this property (and type).
-std::optional<Line> ours(const Lines &lines, const QByteArray &property, const char *type = nullptr)
+// The additional information without the lines an import added to the
+// card's note (`imported` is the note with them): each is taken off where it
+// last stands, in their order, so that the person's own lines stay, also
+// one they wrote alike further up or changed.
+QString withoutExtras(const QString &info, const QString &note, const QString &imported)
 {
-    for (const Line &l : lines)
-        if (l.name == property && (!type || l.holds(type)))
-            return l;
-    return std::nullopt;
+    if (!imported.startsWith(note))
+        return info;
+    const QStringList extras = imported.mid(note.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList own = info.split(QLatin1Char('\n'));
+    qsizetype end = own.size();
+    for (auto extra = extras.rbegin(); extra != extras.rend() && end > 0; ++extra) {
+        const qsizetype at = own.lastIndexOf(*extra, end - 1);
+        if (at >= 0) {
+            own.removeAt(at);
+            end = at;
+        }
+    }
+    return own.join(QLatin1Char('\n'));
 }
+
+// The one line of these bytes.
+Line lineOf(const QByteArray &bytes) { return readVCardLines(bytes).front(); }
 
 } // namespace
 
 QByteArray merged(const QByteArray &card, const Contact &c)
 {
-    const ReadCard read = readVCard(card);
-    const Contact before = store::asStored(read.contact);
+    QByteArray out;
+    for (const Line &line : merged(readVCardLines(card), c))
+        out += line.raw;
+    return out;
+}
+
+Lines merged(const Lines &lines, const Contact &c)
+{
+    const Card card = readCard(lines);
+    QStringList notes;
+    FieldLines from{};
+    const Contact before = store::asStored(fit(card, notes, Extras::leftInCard, &from));
     const Contact now = store::asStored(c);
-    const Lines lines = readVCardLines(card);
     const bool v4 = std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.name == "VERSION" && l.value == QLatin1String("4.0"); });
-    const Lines mine = readVCardLines(writeVCards({now}, v4 ? VCardVersion::v4 : VCardVersion::v3));
+    // The lines of our own card for the contact, written when one is wanted.
+    std::optional<Lines> mine;
+    auto ours = [&](const QByteArray &property, const char *type = nullptr) -> const Line * {
+        if (!mine)
+            mine = readVCardLines(writeVCards({now}, v4 ? VCardVersion::v4 : VCardVersion::v3));
+        for (const Line &l : *mine)
+            if (l.name == property && (!type || l.holds(type)))
+                return &l;
+        return nullptr;
+    };
     // Each line of the card as it will be sent: as it came unless a field
-    // of ours changed it; empty when it goes.
-    std::vector<QByteArray> sent;
-    for (const Line &l : lines)
-        sent.push_back(l.raw);
-    QByteArray added;
+    // of ours changed it; with no bytes when it goes.
+    Lines sent = lines;
+    Lines added;
     auto changed = [&](Field f) { return before.text(f) != now.text(f); };
-    // As an import fits the card: the note with what has no column of its own.
-    const std::vector<Contact> imported = readVCards(card).contacts;
-    const bool infoChanged = changed(Field::addlInfo) &&
-                             (imported.empty() || store::asStored(imported.front()).text(Field::addlInfo) != now.text(Field::addlInfo));
     // The index of the first line that is so, -1 for none.
     auto indexOf = [&](auto is) {
         const auto at = std::find_if(lines.begin(), lines.end(), is);
         return at == lines.end() ? -1 : qsizetype(at - lines.begin());
     };
-    auto lineOf = [&](int number) { return indexOf([&](const Line &l) { return l.number == number; }); };
+    auto numbered = [&](int number) { return indexOf([&](const Line &l) { return l.number == number; }); };
     auto firstOf = [&](const QByteArray &property) { return indexOf([&](const Line &l) { return l.name == property; }); };
     auto addOurs = [&](const QByteArray &property, const char *type = nullptr) {
-        if (auto line = ours(mine, property, type))
-            added += line->raw;
+        if (const Line *line = ours(property, type))
+            added.push_back(*line);
     };
     // A property the book holds once: its first line takes the new value in
     // place, the lines after it go (their values were read with it).
@@ -68,24 +94,33 @@ QByteArray merged(const QByteArray &card, const Contact &c)
             return;
         }
         for (size_t i = size_t(first); i < lines.size(); ++i)
-            if (lines[i].name == property)
-                sent[i] = qsizetype(i) == first && !value.isEmpty() ? withValue(lines[i], value) : QByteArray();
+            if (lines[i].name == property) {
+                if (qsizetype(i) == first && !value.isEmpty())
+                    sent[i] = lineOf(withValue(lines[i], value));
+                else
+                    sent[i].raw.clear();
+            }
     };
 
     if (changed(Field::name)) {
         replaceAll("FN", now.text(Field::name));
         // N is written from the name: ours at the place of the card's.
-        if (const qsizetype n = firstOf("N"); n >= 0 && ours(mine, "N"))
-            sent[size_t(n)] = ours(mine, "N")->raw;
+        if (const qsizetype n = firstOf("N"); n >= 0 && ours("N"))
+            sent[size_t(n)] = *ours("N");
         else
             addOurs("N");
     }
-    if (infoChanged)
-        replaceAll("NOTE", now.text(Field::addlInfo));
+    if (changed(Field::addlInfo)) {
+        // As an import fits the card: the note with what has no column of its own.
+        const QString imported = store::asStored(fit(card, notes, Extras::intoInfo)).text(Field::addlInfo);
+        const QString own = withoutExtras(now.text(Field::addlInfo), before.text(Field::addlInfo), imported);
+        if (now.text(Field::addlInfo) != imported && own != before.text(Field::addlInfo))
+            replaceAll("NOTE", own);
+    }
     if (changed(Field::updated))
-        replaceAll("REV", ours(mine, "REV") ? ours(mine, "REV")->value : QString());
+        replaceAll("REV", ours("REV") ? ours("REV")->value : QString());
 
-    bool addressChanged = false, addressLeft = false;
+    bool addressChanged = false;
     int addressLine = 0;
     std::vector<std::optional<QString>> parts(7);
     for (const FieldFormat &address : kFieldFormats) {
@@ -93,23 +128,27 @@ QByteArray merged(const QByteArray &card, const Contact &c)
             continue;
         const Field field = address.field;
         const size_t part = size_t(address.adrPart);
-        addressLeft = addressLeft || !now.text(field).isEmpty();
-        addressLine = std::max(addressLine, read.lines[size_t(field)]);
+        addressLine = std::max(addressLine, from[size_t(field)]);
         if (changed(field)) {
             addressChanged = true;
             parts[part] = now.text(field);
         }
     }
     if (addressChanged) {
-        const qsizetype at = lineOf(addressLine);
-        if (at < 0)
+        const qsizetype at = numbered(addressLine);
+        if (at < 0) {
             addOurs("ADR");
-        else if (!addressLeft)
-            sent[size_t(at)].clear();
-        else {
+        } else {
             if (changed(Field::ad2))
                 parts[kPoBox] = QString();
-            sent[size_t(at)] = withParts(lines[size_t(at)], parts);
+            // The parts with no field of ours (the country) stay; an address left with none goes.
+            QStringList left = lines[size_t(at)].parts();
+            for (qsizetype part = 0; part < left.size() && size_t(part) < parts.size(); ++part)
+                left[part] = parts[size_t(part)].value_or(left[part]);
+            if (std::all_of(left.begin(), left.end(), [](const QString &p) { return p.isEmpty(); }))
+                sent[size_t(at)].raw.clear();
+            else
+                sent[size_t(at)] = lineOf(withParts(lines[size_t(at)], parts));
         }
     }
 
@@ -117,23 +156,27 @@ QByteArray merged(const QByteArray &card, const Contact &c)
     for (const FieldFormat &own : kFieldFormats) {
         if (!own.vcardProperty || own.field == Field::addlInfo || !changed(own.field))
             continue;
-        const qsizetype at = lineOf(read.lines[size_t(own.field)]);
+        const qsizetype at = numbered(from[size_t(own.field)]);
         const QByteArray type = QByteArray(own.kind).toUpper(); // the TYPE our writer gives it
         if (at < 0)
             addOurs(own.vcardProperty, type.isEmpty() ? nullptr : type.constData());
         else if (now.text(own.field).isEmpty())
-            sent[size_t(at)].clear();
+            sent[size_t(at)].raw.clear();
         else
-            sent[size_t(at)] = withValue(lines[size_t(at)], now.text(own.field));
+            sent[size_t(at)] = lineOf(withValue(lines[size_t(at)], now.text(own.field)));
     }
 
-    QByteArray out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].name == "END")
-            out += std::exchange(added, QByteArray());
-        out += sent[i];
+    Lines out;
+    for (Line &line : sent) {
+        if (line.name == "END") {
+            out.insert(out.end(), added.begin(), added.end());
+            added.clear();
+        }
+        if (!line.raw.isEmpty())
+            out.push_back(std::move(line));
     }
-    return out + added; // a card without its END keeps what it gained all the same
+    out.insert(out.end(), added.begin(), added.end()); // a card without its END keeps what it gained all the same
+    return out;
 }
 
 } // namespace interop

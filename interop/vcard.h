@@ -56,6 +56,8 @@ struct VCardLine {
     std::optional<QByteArray> inlineData() const;
 };
 std::vector<VCardLine> readVCardLines(QByteArrayView data);
+// What the card of these lines says, as readVCards reads a card.
+Card readCard(const std::vector<VCardLine> &lines);
 
 // Rules of the reader for callers that read a card's lines themselves.
 // An X-ABLabel as a person reads it: "_$!<Spouse>!$_", a label of the
@@ -92,13 +94,21 @@ QByteArray writeVCards(const std::vector<store::Contact> &contacts, VCardVersion
 // Appends one such card: the contact of row `id` (0 for none) with these fields.
 void appendVCard(QByteArray &out, int64_t id, const StoredFields &fields, VCardVersion version);
 
-// A card of another version (2.1, 3.0 or 4.0) as a card of `version`, line
-// by line, every value kept: the VERSION line; a preference as the version
-// writes it (TYPE=PREF, PREF=1); 2.1's bare types as TYPE=; inline binary
-// data as ENCODING=b (3.0) or a data: URI (4.0); a tel: URI as the number
-// (3.0); a property the version has not as an X- property of its name
-// (LABEL and AGENT in 4.0, KIND, GENDER, ANNIVERSARY in 3.0). Lines that
-// need none of this stay byte for byte; a card of `version` is given back.
-QByteArray inVersion(const QByteArray &card, VCardVersion version);
+// The lines of a card of another version (2.1, 3.0 or 4.0) as a card of
+// `version`, line by line, every value kept: the VERSION line; a preference
+// as the version writes it (TYPE=PREF, PREF=1), where 3.0 has the lines of a
+// property ranked by PREF in the order of their ranks and the most preferred
+// as TYPE=PREF; 2.1's bare types as TYPE=; 2.1's text in a charset or
+// quoted-printable as UTF-8 text; inline binary data as ENCODING=b (3.0) or
+// a data: URI (4.0); a tel: URI as the number (3.0); a property the version
+// has not as an X- property of its name (LABEL and AGENT in 4.0, KIND,
+// GENDER, ANNIVERSARY in 3.0). Lines that need none of this stay byte for
+// byte; a card of `version` is given back as it is.
+QByteArray inVersion(const std::vector<VCardLine> &lines, VCardVersion version);
+
+// The line with its value in UTF-8 and no CHARSET parameter: a value in
+// another charset (the line's, or else `legacy` for bytes that are not
+// UTF-8) recoded, a quoted-printable one still quoted-printable.
+QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy);
 
 } // namespace interop

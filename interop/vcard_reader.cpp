@@ -699,13 +699,21 @@ void eachSearchedValue(QByteArrayView card, const std::function<void(std::string
 namespace {
 
 // A card as it is kept: in UTF-8, so that it reads alike on its own, away
-// from the file whose charset it was written in. A card that names a
-// charset of its own on some line stays as the file has it.
+// from the file whose charset it was written in; a line that names its
+// charset is recoded and names none.
 QByteArray keptText(QByteArrayView card, QByteArrayView legacy)
 {
-    if (isUtf8(card) || card.toByteArray().toUpper().contains("CHARSET="))
+    const bool named = card.toByteArray().toUpper().contains("CHARSET=");
+    if (!named && isUtf8(card))
         return card.toByteArray();
-    return decodeText(card, legacy, legacy).toUtf8();
+    if (!named)
+        return decodeText(card, legacy, legacy).toUtf8();
+    QByteArray kept;
+    for (const VCardLine &line : readVCardLines(card)) {
+        const bool recoded = std::any_of(line.params.begin(), line.params.end(), [](const auto &p) { return p.first == "CHARSET"; });
+        kept += recoded ? inUtf8(line, legacy) : isUtf8(line.raw) ? line.raw : decodeText(line.raw, legacy, legacy).toUtf8();
+    }
+    return kept;
 }
 
 // Reads every card in the bytes and hands each whole one to `take`; tells
@@ -783,6 +791,16 @@ Imported readVCards(QByteArrayView data, Extras extras)
     Gatherer gathered(read, extras);
     readCards(data, read.notes, [&](const Card &card) { gathered.add(card); });
     return read;
+}
+
+Card readCard(const std::vector<VCardLine> &lines)
+{
+    CardReader card(lines.empty() ? 1 : lines.front().number, kWindows1252);
+    Property p;
+    for (const VCardLine &line : lines)
+        if (line.name != "BEGIN" && line.name != "END" && parse(Bytes(line.text.constData(), size_t(line.text.size())), p))
+            card.take(p, line.number);
+    return card.finish();
 }
 
 ReadCard readVCard(QByteArrayView data)

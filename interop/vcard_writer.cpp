@@ -1,6 +1,7 @@
 #include "interop/vcard.h"
 
 #include "interop/field_formats.h"
+#include "interop/text_decoding.h"
 
 #include <QDate>
 #include <QUrl>
@@ -211,6 +212,61 @@ private:
     std::string line_, held_;
 };
 
+// The value of the line's parameter (upper case), empty when it has none.
+QByteArray paramValue(const VCardLine &line, QByteArrayView name)
+{
+    for (const auto &[n, v] : line.params)
+        if (n == name)
+            return v;
+    return {};
+}
+
+bool quotedPrintable(const VCardLine &line) { return paramValue(line, "ENCODING") == "QUOTED-PRINTABLE"; }
+
+// The bytes quoted-printable: '=', a blank at the end and what is no
+// printable ASCII as =XX.
+std::string quotedPrintableOf(Bytes text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        if ((c > ' ' && c < 0x7F && c != '=') || (c == ' ' && i + 1 < text.size())) {
+            out += char(c);
+        } else {
+            out += '=';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Appends the quoted-printable line broken where it would pass 76 octets by
+// a soft line break (a '=' at the end), never inside an encoded octet.
+void appendSoftFolded(QByteArray &out, Bytes line)
+{
+    size_t width = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const size_t size = line[i] == '=' ? 3 : 1;
+        if (width + size > 75) {
+            out += "=\r\n";
+            width = 0;
+        }
+        out.append(line.data() + i, qsizetype(std::min(size, line.size() - i)));
+        i += size - 1;
+        width += size;
+    }
+    out += "\r\n";
+}
+
+// The text (escaped) as the line writes its value: quoted-printable in a
+// quoted-printable line.
+std::string asWritten(const VCardLine &line, std::string text)
+{
+    return quotedPrintable(line) ? quotedPrintableOf(text) : text;
+}
+
 // The line again with this value (as written, escaped) after its own head,
 // folded and ended as the line was.
 QByteArray withRawValue(const VCardLine &line, Bytes value)
@@ -218,7 +274,10 @@ QByteArray withRawValue(const VCardLine &line, Bytes value)
     std::string text(line.text.constData(), size_t(line.valueAt));
     text += value;
     QByteArray out;
-    appendFolded(out, text);
+    if (quotedPrintable(line))
+        appendSoftFolded(out, text);
+    else
+        appendFolded(out, text);
     if (!line.raw.endsWith("\r\n"))
         out.replace("\r\n", line.raw.endsWith('\n') ? "\n" : line.raw.endsWith('\r') ? "\r" : "\r\n");
     return out;
@@ -236,7 +295,7 @@ QByteArray withValue(const VCardLine &line, const QString &value)
     const QByteArray utf8 = value.toUtf8();
     std::string escaped;
     appendEscaped(escaped, Bytes(utf8.constData(), size_t(utf8.size())));
-    return withRawValue(line, escaped);
+    return withRawValue(line, asWritten(line, escaped));
 }
 
 QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QString>> &parts)
@@ -249,7 +308,9 @@ QByteArray withParts(const VCardLine &line, const std::vector<std::optional<QStr
             value += ';';
         if (i < parts.size() && parts[i]) {
             const QByteArray utf8 = parts[i]->toUtf8();
-            appendEscaped(value, Bytes(utf8.constData(), size_t(utf8.size())));
+            std::string escaped;
+            appendEscaped(escaped, Bytes(utf8.constData(), size_t(utf8.size())));
+            value += asWritten(line, escaped);
         } else {
             value.append(kept[i].data(), size_t(kept[i].size()));
         }
@@ -287,11 +348,11 @@ template <size_t n> bool among(QByteArrayView name, const char *const (&names)[n
 }
 
 // The head of a line (before the colon) split at each semicolon outside quotes.
-QList<QByteArray> headParts(QByteArrayView head)
+QList<QByteArray> headParts(const VCardLine &line)
 {
     QList<QByteArray> parts{QByteArray()};
     bool quoted = false;
-    for (char c : head) {
+    for (char c : QByteArrayView(line.text).first(line.valueAt - 1)) {
         if (c == '"')
             quoted = !quoted;
         if (c == ';' && !quoted)
@@ -302,18 +363,49 @@ QList<QByteArray> headParts(QByteArrayView head)
     return parts;
 }
 
-// A parameter's name and its values; a bare one (2.1) as a type.
+
+// The value as the line writes it, escapes and all, in UTF-8: a
+// quoted-printable value decoded, one in another charset (the line's, or
+// else `legacy` for bytes that are not UTF-8) recoded.
+QByteArray valueInUtf8(const VCardLine &line, QByteArrayView legacy)
+{
+    QByteArray value = line.text.mid(line.valueAt);
+    if (quotedPrintable(line))
+        value = QByteArray::fromPercentEncoding(value, '=');
+    const QByteArray charset = paramValue(line, "CHARSET");
+    if ((charset.isEmpty() || charset == "UTF-8") && isUtf8(value))
+        return value;
+    return decodeText(value, charset, legacy).toUtf8();
+}
+
+// The line's value in UTF-8 with each line break as \n: text as 3.0 and
+// 4.0 write it, with no transfer encoding.
+QByteArray plainText(const VCardLine &line)
+{
+    QByteArray value = valueInUtf8(line, kWindows1252);
+    return value.replace("\r\n", "\\n").replace('\r', "\\n").replace('\n', "\\n");
+}
+
+// How much the line is preferred among its property's: as the reader ranks
+// it, PREF=1 (or TYPE=PREF) most, and a line without PREF after all others.
+int rank(const VCardLine &line)
+{
+    if (const QByteArray pref = paramValue(line, "PREF"); !pref.isEmpty()) {
+        bool ok = false;
+        const int n = pref.toInt(&ok);
+        return ok ? std::clamp(n, 1, 100) : 1;
+    }
+    for (const auto &[n, v] : line.params)
+        if (n == "TYPE" && v == "PREF")
+            return 1;
+    return 101;
+}
+
+// A parameter's name and its values.
 struct Param {
     QByteArray name;
     QList<QByteArray> values;
 };
-Param paramOf(const QByteArray &part)
-{
-    const qsizetype eq = part.indexOf('=');
-    if (eq < 0)
-        return {"TYPE", {part}};
-    return {part.left(eq), part.mid(eq + 1).split(',')};
-}
 
 // The media type of inline data as 3.0 names it (TYPE=JPEG) or as 4.0 does.
 QByteArray mediaType(QByteArrayView property, QByteArrayView type)
@@ -327,15 +419,25 @@ QByteArray mediaType(QByteArrayView property, QByteArrayView type)
 }
 
 // The line as a line of `version`; the very line when nothing changes.
-QByteArray lineIn(const VCardLine &line, bool to4)
+// `preferred`: whether it is the most preferred of its property's lines,
+// which is all 3.0 can say of a preference.
+QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
 {
-    QList<QByteArray> parts = headParts(QByteArrayView(line.text).first(line.valueAt - 1));
+    QList<QByteArray> parts = headParts(line);
     QByteArray value = line.text.mid(line.valueAt);
     std::vector<Param> params;
     bool changed = false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        changed = changed || !parts[i].contains('=');
-        params.push_back(paramOf(parts[i]));
+        const qsizetype eq = parts[i].indexOf('=');
+        if (eq >= 0) {
+            params.push_back({parts[i].left(eq), parts[i].mid(eq + 1).split(',')});
+            continue;
+        }
+        // A bare 2.1 parameter (HOME, QUOTED-PRINTABLE) goes by the name the reader gave it.
+        const auto read = std::find_if(line.params.begin(), line.params.end(),
+                                       [&](const auto &p) { return sameWord(p.second, parts[i]); });
+        params.push_back({read == line.params.end() ? QByteArray("TYPE") : read->first, {parts[i]}});
+        changed = true;
     }
     auto take = [&](QByteArrayView name) {
         QList<QByteArray> values;
@@ -355,13 +457,20 @@ QByteArray lineIn(const VCardLine &line, bool to4)
         parts[0].insert(dot + 1, "X-");
         changed = true;
     }
+    // Text in a charset or a transfer encoding of 2.1 becomes UTF-8 text.
+    QList<QByteArray> encoding = take("ENCODING");
+    if (!take("CHARSET").isEmpty() || encoding.removeIf([](const QByteArray &e) {
+            return sameWord(e, "QUOTED-PRINTABLE") || sameWord(e, "8BIT") || sameWord(e, "7BIT");
+        }) > 0) {
+        value = plainText(line);
+        changed = true;
+    }
     const bool binary = among(line.name, kBinary);
+    const bool inline64 = !encoding.isEmpty() && (sameWord(encoding[0], "B") || sameWord(encoding[0], "BASE64"));
+    QList<QByteArray> types = take("TYPE");
+    const bool typedPref = types.removeIf([](const QByteArray &t) { return sameWord(t, "PREF"); }) > 0;
     if (to4) {
-        QList<QByteArray> types = take("TYPE");
-        const bool pref = types.removeIf([](const QByteArray &t) { return sameWord(t, "PREF"); }) > 0;
-        const QList<QByteArray> encoding = take("ENCODING");
-        const bool inline64 = !encoding.isEmpty() && (sameWord(encoding[0], "B") || sameWord(encoding[0], "BASE64"));
-        changed = changed || pref;
+        changed = changed || typedPref;
         if (binary && inline64) {
             value = "data:" + mediaType(line.name, types.value(0)) + ";base64," + value;
             types.clear();
@@ -371,32 +480,37 @@ QByteArray lineIn(const VCardLine &line, bool to4)
         }
         if (!types.isEmpty())
             params.push_back({"TYPE", types});
-        if (pref)
+        if (typedPref)
             params.push_back({"PREF", {"1"}});
     } else {
-        QList<QByteArray> types = take("TYPE");
         const QList<QByteArray> pref = take("PREF");
-        if (!pref.isEmpty() && pref[0].trimmed() == "1")
-            types << "PREF";
         const QList<QByteArray> valueType = take("VALUE");
-        changed = changed || !pref.isEmpty() || !valueType.isEmpty();
+        changed = changed || !pref.isEmpty() || !valueType.isEmpty() || typedPref != preferred;
+        if (inline64) {
+            changed = changed || !sameWord(encoding[0], "B");
+            encoding = {"b"};
+        }
         if (binary && value.startsWith("data:") && value.contains(";base64,")) {
             const QByteArray media = value.mid(5, value.indexOf(";base64,") - 5);
             value = value.mid(value.indexOf(";base64,") + 8);
             take("MEDIATYPE");
-            params.push_back({"ENCODING", {"b"}});
+            encoding = {"b"};
             types << media.mid(media.indexOf('/') + 1).toUpper();
             changed = true;
         } else if (sameWord(line.name, "TEL") && value.startsWith("tel:")) {
             value = QByteArray::fromPercentEncoding(value.mid(4));
             changed = true;
-        } else if (binary && value.contains(':')) {
+        } else if (binary && value.contains(':') && !inline64) {
             take("MEDIATYPE");
             params.push_back({"VALUE", {"uri"}});
             changed = true;
         } else if (!valueType.isEmpty() && !sameWord(valueType[0], "URI")) {
             params.push_back({"VALUE", valueType});
         }
+        if (!encoding.isEmpty())
+            params.push_back({"ENCODING", encoding});
+        if (preferred)
+            types << "PREF";
         if (!types.isEmpty())
             params.push_back({"TYPE", types});
     }
@@ -414,24 +528,66 @@ QByteArray lineIn(const VCardLine &line, bool to4)
 
 } // namespace
 
-QByteArray inVersion(const QByteArray &card, VCardVersion version)
+QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy)
+{
+    QList<QByteArray> parts = headParts(line);
+    parts.removeIf([](const QByteArray &p) { return p.toUpper().startsWith("CHARSET="); });
+    const QByteArray head = parts.join(';'), value = valueInUtf8(line, legacy);
+    QByteArray out;
+    if (quotedPrintable(line))
+        appendSoftFolded(out, (head + ':').toStdString() + quotedPrintableOf(Bytes(value.constData(), size_t(value.size()))));
+    else
+        appendFolded(out, (head + ':' + value).toStdString());
+    return out;
+}
+
+QByteArray inVersion(const std::vector<VCardLine> &lines, VCardVersion version)
 {
     const bool to4 = version == VCardVersion::v4;
     const char *const wanted = to4 ? "4.0" : "3.0";
-    const std::vector<VCardLine> lines = readVCardLines(card);
+    QByteArray out;
     const bool already = std::any_of(lines.begin(), lines.end(), [&](const VCardLine &l) {
         return l.name == "VERSION" && l.value.trimmed() == QLatin1String(wanted);
     });
-    if (already)
-        return card;
-    QByteArray out;
+    if (already) {
+        for (const VCardLine &line : lines)
+            out += line.raw;
+        return out;
+    }
+    // 3.0 says no more than which lines are preferred, and a reader takes
+    // the first of those: the lines of a property ranked by PREF=n take its
+    // places in the order of their ranks, the first among equals first.
+    std::vector<const VCardLine *> placed;
+    std::vector<bool> preferred(lines.size());
+    std::vector<size_t> byName;
     for (const VCardLine &line : lines) {
+        byName.push_back(placed.size());
+        placed.push_back(&line);
+    }
+    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return lines[a].name < lines[b].name; });
+    auto morePreferred = [](const VCardLine *a, const VCardLine *b) { return rank(*a) < rank(*b); };
+    for (auto from = byName.begin(); from != byName.end();) {
+        const auto to = std::find_if(from, byName.end(), [&](size_t i) { return lines[i].name != lines[*from].name; });
+        std::vector<const VCardLine *> ranked;
+        for (auto i = from; i != to; ++i)
+            ranked.push_back(&lines[*i]);
+        const bool ranks = std::any_of(ranked.begin(), ranked.end(), [](const VCardLine *l) { return !paramValue(*l, "PREF").isEmpty(); });
+        if (!to4 && ranks)
+            std::stable_sort(ranked.begin(), ranked.end(), morePreferred);
+        const int first = rank(**std::min_element(ranked.begin(), ranked.end(), morePreferred));
+        for (const VCardLine *line : ranked) {
+            placed[*from] = line;
+            preferred[*from++] = first < 101 && rank(*line) == first;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const VCardLine &line = *placed[i];
         if (line.name.isEmpty() || line.name == "BEGIN" || line.name == "END")
             out += line.raw;
         else if (line.name == "VERSION")
             out += QByteArray("VERSION:") + wanted + "\r\n";
         else
-            out += lineIn(line, to4);
+            out += lineIn(line, to4, preferred[i]);
     }
     if (!out.endsWith('\n'))
         out += "\r\n";

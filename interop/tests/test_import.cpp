@@ -1,5 +1,6 @@
 #include "interop/book_io.h"
 #include "interop/csv.h"
+#include "interop/text_decoding.h"
 #include "interop/vcard.h"
 #include "fixtures.h"
 #include "tests/support/test_book.h"
@@ -83,6 +84,8 @@ private slots:
     void keptCardsGoOutWhole_data();
     void keptCardsGoOutWhole();
     void aKeptCardGoesWithItsRow();
+    void anEditedCardGoesOutWithTheEdits_data();
+    void anEditedCardGoesOutWithTheEdits();
 };
 
 void TestImport::countsNamesAndHonoursTheChoice_data()
@@ -415,10 +418,12 @@ void TestImport::keptCardsGoOutWhole_data()
     QTest::newRow("vCard 4.0") << interop::ExportFormat::vcard4;
 }
 
-// Rich cards of both versions imported, a phone changed here, the book
-// exported: python3-vobject finds every property of the file in the export
-// (one a version has not as its X- property), the new number in place of
-// the old. A contact typed here goes out as the writer writes it.
+// Rich cards of the three versions imported, a phone and the note changed
+// here, the book exported: python3-vobject finds every property of the file
+// in the export with its parameters (one a version has not as its X-
+// property), the new values in place of the old, the lines of a property
+// ranked as before, and no parameter the version has not. A contact typed
+// here goes out as the writer writes it.
 void TestImport::keptCardsGoOutWhole()
 {
     QFETCH(interop::ExportFormat, format);
@@ -428,7 +433,7 @@ void TestImport::keptCardsGoOutWhole()
     const QString original = QStringLiteral(ZENDREL_INTEROP_DATA "/rich.vcf");
     const interop::ImportReport report =
         interop::importContacts(book.contacts, interop::readVCards(dataFile("rich.vcf")), OnExisting::change);
-    QCOMPARE(report.added, size_t(2));
+    QCOMPARE(report.added, size_t(3));
     for (const char *note : {"Line 1: the photo is kept in the contact's card, not in a field",
                              "Line 1: X-FOO is kept in the contact's card, not in a field",
                              "Line 50: KIND is kept in the contact's card, not in a field"})
@@ -438,10 +443,13 @@ void TestImport::keptCardsGoOutWhole()
     QVERIFY(ann);
     store::Contact changed = *ann;
     changed[Field::mobile] = QStringLiteral("+49 170 9999999");
+    // The note edited beside what the import added to it from the card's other lines.
+    QVERIFY(changed.text(Field::addlInfo).contains("Likes tea.\nCountry: Germany\nAddress (work): "));
+    changed[Field::addlInfo] = changed.text(Field::addlInfo).replace("Likes tea.", "Likes coffee.");
     book.contacts.save(changed, ann);
 
     const QString path = book.file.folder() + "/export.vcf";
-    QCOMPARE(interop::exportBook(book.contacts, path, format), size_t(3));
+    QCOMPARE(interop::exportBook(book.contacts, path, format), size_t(4));
     QByteArray exported = interop::readFile(path);
     const interop::VCardVersion version =
         format == interop::ExportFormat::vcard4 ? interop::VCardVersion::v4 : interop::VCardVersion::v3;
@@ -454,7 +462,8 @@ void TestImport::keptCardsGoOutWhole()
     QProcess compare;
     compare.setProcessChannelMode(QProcess::MergedChannels);
     compare.start("/usr/bin/python3", {ZENDREL_INTEROP_DATA "/card_properties.py", original, kept,
-                                       "+49 170 1111111=+49 170 9999999"});
+                                       "+49 170 1111111=+49 170 9999999",
+                                       "Met at the fair, 2019.\nLikes tea.=Met at the fair, 2019.\nLikes coffee."});
     QVERIFY(compare.waitForFinished(60000));
     QVERIFY2(compare.exitCode() == 0, compare.readAll().constData());
 }
@@ -474,6 +483,87 @@ void TestImport::aKeptCardGoesWithItsRow()
     const testing::CliRun run = testing::sqliteCli(book.file.path(), "delete from zendrel where rowid = 2");
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(book.contacts.keptCard(2), std::nullopt);
+}
+
+using Edits = QMap<int, QString>; // field and its new value
+
+void TestImport::anEditedCardGoesOutWithTheEdits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<QStringList>("present"); // lines of the exported 3.0 card, unfolded
+    QTest::addColumn<QStringList>("absent");  // what no line of it holds
+
+    // Imported, its additional information is "Hello\nPhone (fax): 1\nTitle: Boss".
+    const QByteArray extras = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nNOTE:Hello\r\nTITLE:Boss\r\nTEL;TYPE=FAX:1\r\nEND:VCARD\r\n";
+    const int info = int(Field::addlInfo);
+    QTest::newRow("the note edited beside the import's extras")
+        << extras << Edits{{info, "Hi\nPhone (fax): 1\nTitle: Boss"}} << QStringList{"NOTE:Hi", "TITLE:Boss", "TEL;TYPE=FAX:1"}
+        << QStringList{"Phone (fax)", "Title: "};
+    QTest::newRow("a line added after the extras")
+        << extras << Edits{{info, "Hello\nPhone (fax): 1\nTitle: Boss\nCall after 6"}}
+        << QStringList{"NOTE:Hello\\nCall after 6", "TITLE:Boss"} << QStringList{"Phone (fax)"};
+    QTest::newRow("an extra changed stays the person's")
+        << extras << Edits{{info, "Hello\nPhone (fax): 1\nTitle: Chief"}} << QStringList{"NOTE:Hello\\nTitle: Chief", "TITLE:Boss"}
+        << QStringList{"Phone (fax)"};
+    QTest::newRow("an extra taken out leaves the note")
+        << extras << Edits{{info, "Hello\nTitle: Boss"}} << QStringList{"NOTE:Hello", "TITLE:Boss", "TEL;TYPE=FAX:1"}
+        << QStringList{"Title: "};
+    QTest::newRow("the note cleared, the extras left")
+        << extras << Edits{{info, "Phone (fax): 1\nTitle: Boss"}} << QStringList{"TITLE:Boss", "TEL;TYPE=FAX:1"}
+        << QStringList{"NOTE"};
+
+    const QByteArray address = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nADR;TYPE=HOME:Box 7;;Street 1;Town;Shire;123;Norway\r\nEND:VCARD\r\n";
+    const Edits cleared{{int(Field::ad1), ""}, {int(Field::ad2), ""}, {int(Field::city), ""}, {int(Field::state), ""}, {int(Field::zip), ""}};
+    QTest::newRow("an address cleared keeps its country")
+        << address << cleared << QStringList{"ADR;TYPE=HOME:;;;;;;Norway"} << QStringList{"Street", "Box"};
+    QTest::newRow("an address cleared with nothing left goes")
+        << QByteArray(address).replace("Norway", "") << cleared << QStringList{"FN:Ann"} << QStringList{"ADR"};
+    QTest::newRow("a street changed, the rest kept")
+        << address << Edits{{int(Field::ad1), "Road 2"}} << QStringList{"ADR;TYPE=HOME:Box 7;;Road 2;Town;Shire;123;Norway"}
+        << QStringList{};
+
+    // A file in Latin-1 that names the charset of its lines.
+    QTest::newRow("lines in a named charset")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:J\xF6rg\r\n"
+                      "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=FC=DFe=0D=0Aaus K=F6ln\r\nEND:VCARD\r\n")
+        << Edits{} << QStringList{"FN:J\u00f6rg", "NOTE:Gr\u00fc\u00dfe\\naus K\u00f6ln"} << QStringList{"CHARSET", "=F6"};
+    QTest::newRow("a quoted-printable line edited")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nADR;HOME;ENCODING=QUOTED-PRINTABLE:;;Stra=C3=9Fe 1;K=C3=B6ln;;;\r\n"
+                      "END:VCARD\r\n")
+        << Edits{{int(Field::ad1), "Gasse = 2"}} << QStringList{"ADR;TYPE=HOME:;;Gasse = 2;K\u00f6ln;;;"} << QStringList{"Stra"};
+}
+
+// A card imported, its contact edited here, the book exported as vCard
+// 3.0: the card is kept in UTF-8 and names no charset, and goes out with the
+// edits in the lines they belong to.
+void TestImport::anEditedCardGoesOutWithTheEdits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Edits, edits);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    Book book;
+    interop::importContacts(book.contacts, interop::readVCards(file), OnExisting::change);
+    const std::optional<QByteArray> card = book.contacts.keptCard(1);
+    QVERIFY(card);
+    QVERIFY(interop::isUtf8(*card));
+    QVERIFY(!card->toUpper().contains("CHARSET"));
+    const std::optional<Contact> imported = book.contacts.find(1);
+    Contact edited = *imported;
+    for (auto edit = edits.cbegin(); edit != edits.cend(); ++edit)
+        edited[Field(edit.key())] = edit.value();
+    book.contacts.save(edited, imported);
+
+    const QString path = book.file.folder() + "/export.vcf";
+    interop::exportBook(book.contacts, path, interop::ExportFormat::vcard3);
+    QStringList lines;
+    for (const interop::VCardLine &line : interop::readVCardLines(interop::readFile(path)))
+        lines << QString::fromUtf8(line.text);
+    for (const QString &line : present)
+        QVERIFY2(lines.contains(line), qPrintable(line + " is not in\n" + lines.join('\n')));
+    for (const QString &text : absent)
+        QVERIFY2(!lines.join('\n').contains(text), qPrintable(text + " is in\n" + lines.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestImport)
