@@ -12,11 +12,22 @@
 #include <QStandardPaths>
 
 #include <filesystem>
+#include <optional>
 
 namespace bench {
 namespace {
 
 constexpr char kSqliteImport[] = "sqlite3 .import of the CSV (process)";
+constexpr char kAbookImport[] = "abook: vCard file to its own format (process)";
+constexpr char kProcessor[] = ": processor time";
+
+// The wall-clock time as `label` beside `against`'s, and the processor
+// time beside its processor time.
+void addSpent(Figures &figures, const std::string &label, const Spent &spent, const std::string &against = {})
+{
+    figures.add(label, Unit::Seconds, spent.wall, against);
+    figures.add(label + kProcessor, Unit::Seconds, spent.processor, against.empty() ? against : against + kProcessor);
+}
 
 // Runs a program to its end; false, said on the error output, when it failed.
 bool runProcess(const QString &program, const QStringList &arguments, const QString &home)
@@ -41,12 +52,16 @@ void emptyBook(const QString &path)
 }
 
 // How many contacts differ from the source's, one by one, a Null read as
-// empty and the name as the store keeps it.
-double differing(const std::vector<store::Contact> &source, const std::vector<store::Contact> &read)
+// empty and the name as the store keeps it; the field `aside` (one a file
+// format has no place for) is not compared.
+double differing(const std::vector<store::Contact> &source, const std::vector<store::Contact> &read,
+                 std::optional<store::Field> aside = std::nullopt)
 {
     size_t wrong = std::max(source.size(), read.size()) - std::min(source.size(), read.size());
     for (size_t i = 0; i < std::min(source.size(), read.size()); ++i)
         for (int f = 0; f < store::kFieldCount; ++f) {
+            if (aside == store::Field(f))
+                continue;
             const QString expected = source[i].text(store::Field(f));
             if (read[i].text(store::Field(f)) != (f == 0 ? store::storedName(expected) : expected)) {
                 ++wrong;
@@ -63,13 +78,14 @@ std::vector<store::Contact> contactsOf(const QString &bookPath)
 }
 
 // Timed from reading the file to the committed transaction.
-void importInto(const QString &bookPath, const QString &file, Figures &figures, const std::string &label)
+void importInto(const QString &bookPath, const QString &file, Figures &figures, const std::string &label,
+                const std::string &against)
 {
     emptyBook(bookPath);
     store::Database db(bookPath.toStdString(), store::Database::Mode::ReadWrite);
     store::ContactBook book(db);
     interop::ImportReport report;
-    figures.add(label, Unit::Seconds, seconds([&] {
+    addSpent(figures, label, spent([&] {
                     const QByteArray bytes = interop::readFile(file);
                     interop::Imported read;
                     if (interop::kindOf(bytes) == interop::FileKind::vcard) {
@@ -79,7 +95,7 @@ void importInto(const QString &bookPath, const QString &file, Figures &figures, 
                         read = interop::applyMapping(table, interop::guessMapping(table.header));
                     }
                     report = interop::importContacts(book, read, store::ContactBook::OnExisting::add);
-                }), kSqliteImport);
+                }), against);
     if (!report.notes.isEmpty())
         std::fprintf(stderr, "warning: %s noted: %s\n", label.c_str(), qPrintable(report.notes.first()));
 }
@@ -105,13 +121,15 @@ void measureExchange(const std::string &bookPath, const QString &folder, Figures
     // sqlite3 fills an empty book's table from the CSV, header row skipped,
     // in one transaction: the measure of the imports.
     emptyBook(target);
-    figures.add(kSqliteImport, Unit::Seconds, seconds([&] {
-                    runProcess(QStringLiteral("sqlite3"),
-                               {target, QStringLiteral(".import --csv --skip 1 %1 zendrel").arg(csv)}, folder);
-                }));
+    addSpent(figures, kSqliteImport, spent([&] {
+                 runProcess(QStringLiteral("sqlite3"),
+                            {target, QStringLiteral(".import --csv --skip 1 %1 zendrel").arg(csv)}, folder);
+             }, true));
 
-    importInto(target, vcf, figures, "import: vCard 3.0 into an empty book");
-    figures.add("import: vCard contacts not as stored", Unit::Count, differing(source, contactsOf(target)));
+    // vCard has no property for the phones' calling code (interop/field_formats.h).
+    importInto(target, vcf, figures, "import: vCard 3.0 into an empty book", kAbookImport);
+    figures.add("import: vCard contacts not as stored (calling code aside)", Unit::Count,
+                differing(source, contactsOf(target), store::Field::countryCode));
     const QString again = dir.filePath(QStringLiteral("again.vcf"));
     {
         // Each contact now has the card it was read from, which the export merges its fields into.
@@ -122,7 +140,7 @@ void measureExchange(const std::string &bookPath, const QString &folder, Figures
         figures.add("export: imported cards as vCard 4.0", Unit::Seconds,
                     seconds([&] { interop::exportBook(book, again, interop::ExportFormat::vcard4); }), kSqliteImport);
     }
-    importInto(target, csv, figures, "import: CSV into an empty book");
+    importInto(target, csv, figures, "import: CSV into an empty book", kSqliteImport);
     figures.add("import: CSV contacts not as stored", Unit::Count, differing(source, contactsOf(target)));
 
     if (QStandardPaths::findExecutable(QStringLiteral("abook")).isEmpty()) {
@@ -130,11 +148,11 @@ void measureExchange(const std::string &bookPath, const QString &folder, Figures
         return;
     }
     const QString abookFile = dir.filePath(QStringLiteral("addressbook")), abookVcf = dir.filePath(QStringLiteral("abook.vcf"));
-    figures.add("abook: vCard file to its own format (process)", Unit::Seconds, seconds([&] {
-                    runProcess(QStringLiteral("abook"),
-                               {"--convert", "--informat", "vcard", "--infile", vcf, "--outformat", "abook", "--outfile", abookFile},
-                               folder);
-                }), kSqliteImport);
+    addSpent(figures, kAbookImport, spent([&] {
+                 runProcess(QStringLiteral("abook"),
+                            {"--convert", "--informat", "vcard", "--infile", vcf, "--outformat", "abook", "--outfile", abookFile},
+                            folder);
+             }, true), kSqliteImport);
     figures.add("abook: its own format to a vCard file (process)", Unit::Seconds, seconds([&] {
                     runProcess(QStringLiteral("abook"),
                                {"--convert", "--informat", "abook", "--infile", abookFile, "--outformat", "vcard", "--outfile", abookVcf},
@@ -146,7 +164,8 @@ void measureExchange(const std::string &bookPath, const QString &folder, Figures
     std::vector<store::Contact> throughAbook = interop::readVCards(written).contacts;
     for (store::Contact &c : throughAbook)
         c[store::Field::name] = store::storedName(c.text(store::Field::name));
-    figures.add("abook: contacts not as they were", Unit::Count, differing(source, throughAbook));
+    figures.add("abook: contacts not as they were (calling code aside)", Unit::Count,
+                differing(source, throughAbook, store::Field::countryCode));
     for (const QString &file : {vcf, csv, target, again, abookFile, abookVcf})
         QFile::remove(file);
 }

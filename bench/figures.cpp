@@ -1,6 +1,7 @@
 #include "bench/figures.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,21 @@ double seconds(const std::function<void()> &work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Spent spent(const std::function<void()> &work, bool inChildren)
+{
+    auto processor = [&] {
+        rusage usage{};
+        getrusage(inChildren ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+        auto of = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return of(usage.ru_utime) + of(usage.ru_stime);
+    };
+    const double before = processor();
+    Spent s;
+    s.wall = seconds(work);
+    s.processor = processor() - before;
+    return s;
 }
 
 int64_t residentBytes()

@@ -12,6 +12,13 @@ namespace bench {
 
 // Wall-clock seconds that `work` takes.
 double seconds(const std::function<void()> &work);
+// The wall-clock seconds and the processor seconds (user and system) that
+// `work` takes: this process's own, or with `inChildren` those of the
+// processes it started and waited for meanwhile.
+struct Spent {
+    double wall = 0, processor = 0;
+};
+Spent spent(const std::function<void()> &work, bool inChildren = false);
 
 // The process's resident memory in bytes, after handing freed heap memory
 // back to the system so that what earlier steps freed does not hide growth.

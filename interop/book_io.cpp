@@ -67,12 +67,20 @@ FileKind kindOf(QByteArrayView data)
 NameCount countNames(store::ContactBook &book, const std::vector<store::Contact> &contacts)
 {
     NameCount count;
+    // Every lookup on one reading of the book, which is not locked and
+    // let go again for each.
+    store::Transaction reading(book.database(), false);
     // As a save counts them: the n-th contact of a name meets the n-th
-    // stored row of it, if there is one.
+    // stored row of it, if there is one. A name no row holds needs no count.
     QHash<QString, size_t> met;
     for (const store::Contact &c : contacts) {
         const QString name = c.text(store::Field::name);
-        ++(book.findByName(name, met[store::nameKey(name)]++) ? count.existing : count.fresh);
+        if (!book.findByName(name)) {
+            ++count.fresh;
+            continue;
+        }
+        const size_t n = met[store::nameKey(name)]++;
+        ++(n == 0 || book.findByName(name, n) ? count.existing : count.fresh);
     }
     return count;
 }

@@ -4,7 +4,7 @@
 #include "store/phone_number.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace interop {
 namespace {
@@ -162,17 +162,32 @@ bool Address::empty() const
 QString phoneKind(const QString &typeText)
 {
     // Word by word: "vcard" holds no car. Video, text and voice are what a
-    // phone can do, not which one it is: "cell, video" is a mobile.
-    static const QRegularExpression between(QStringLiteral("[^a-z]+"));
-    const QStringList words = typeText.toLower().split(between, Qt::SkipEmptyParts);
+    // phone can do, not which one it is: "cell, video" is a mobile. A word
+    // is a run of the letters a to z; every phone of a file asks, so the
+    // words are views of the text.
+    const QString lower = typeText.toLower();
+    std::vector<QStringView> words;
+    auto letter = [&](qsizetype i) { return lower[i] >= u'a' && lower[i] <= u'z'; };
+    for (qsizetype i = 0; i < lower.size();) {
+        const qsizetype from = i;
+        while (i < lower.size() && letter(i))
+            ++i;
+        if (i > from)
+            words.push_back(QStringView(lower).sliced(from, i - from));
+        while (i < lower.size() && !letter(i))
+            ++i;
+    }
+    auto has = [&](const char *word) {
+        return std::find(words.begin(), words.end(), QLatin1String(word)) != words.end();
+    };
     for (const char *other : {"fax", "pager", "car", "isdn", "textphone", "tty", "telex", "radio"})
-        if (words.contains(QLatin1String(other)))
+        if (has(other))
             return QLatin1String(other);
-    if (words.contains(QLatin1String("cell")) || words.contains(QLatin1String("mobile")))
+    if (has("cell") || has("mobile"))
         return QStringLiteral("cell");
-    if (words.contains(QLatin1String("home")))
+    if (has("home"))
         return QStringLiteral("home");
-    if (words.contains(QLatin1String("work")) || words.contains(QLatin1String("business")))
+    if (has("work") || has("business"))
         return QStringLiteral("work");
     return {};
 }

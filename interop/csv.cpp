@@ -278,10 +278,35 @@ void append(QString &to, const QString &value, const QString &separator)
         to += (to.isEmpty() ? QString() : separator) + value;
 }
 
+// The date of ten characters yyyy-MM-dd as it is, or empty: what the date
+// parser gives for them, without its cost at every row of a large file.
+QString isoDay(const QString &day)
+{
+    if (day.size() != 10 || day[4] != u'-' || day[7] != u'-')
+        return {};
+    auto number = [&](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype at = from; at < from + length; ++at) {
+            if (day[at] < u'0' || day[at] > u'9')
+                return -1;
+            n = n * 10 + (day[at].unicode() - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), dayOfMonth = number(8, 2);
+    return year >= 0 && month >= 0 && dayOfMonth >= 0 && QDate::isValid(year, month, dayOfMonth) ? day : QString();
+}
+
 // A date as the address books write it, as yyyy-MM-dd; empty when it is none.
 QString dateOf(const QString &text)
 {
-    const QString day = text.trimmed().section(QRegularExpression(QStringLiteral("[ T]")), 0, 0);
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed[end] != u' ' && trimmed[end] != u'T')
+        ++end;
+    const QString day = trimmed.left(end);
+    if (QString iso = isoDay(day); !iso.isEmpty())
+        return iso;
     for (const char *format : {"yyyy-MM-dd", "d.M.yyyy", "M/d/yyyy", "yyyy/M/d", "yyyyMMdd"})
         if (const QDate date = QDate::fromString(day, QLatin1String(format)); date.isValid())
             return date.toString(Qt::ISODate);
@@ -429,9 +454,11 @@ Imported applyMapping(const CsvTable &table, const CsvMapping &mapping)
             continue; // a blank line
         for (qsizetype c = 0; c < row.size(); ++c) {
             const bool mapped = size_t(c) < mapping.columns.size() && mapping.columns[size_t(c)].role != Role::ignore;
-            const QString name = mapping.header.value(c, QStringLiteral("column %1").arg(c + 1));
-            if (!mapped && !row[c].isEmpty() && !unread.contains(shown(name)))
-                unread << shown(name);
+            if (mapped || row[c].isEmpty())
+                continue;
+            const QString name = shown(mapping.header.value(c, QStringLiteral("column %1").arg(c + 1)));
+            if (!unread.contains(name))
+                unread << name;
         }
         gathered.add(cardOf(row, mapping, int(r) + 2));
     }

@@ -57,6 +57,34 @@ void bindStored(Statement &statement, const Contact &c, const QString &name)
     }
 }
 
+// A page cache of 64 MB while it lives, so that a bulk write keeps its
+// pages in memory until the commit rather than spilling them one by one;
+// the connection's own size again after.
+class LargerCache {
+public:
+    explicit LargerCache(Database &db) : db_(db)
+    {
+        Statement size(db_, "pragma cache_size");
+        size.step();
+        size_ = size.integer(0);
+        db_.exec("pragma cache_size = -65536");
+    }
+    ~LargerCache()
+    {
+        try {
+            db_.exec(("pragma cache_size = " + std::to_string(size_)).c_str());
+        } catch (const StoreError &) {
+            // Only the cache stays larger; nothing written depends on it.
+        }
+    }
+    LargerCache(const LargerCache &) = delete;
+    LargerCache &operator=(const LargerCache &) = delete;
+
+private:
+    Database &db_;
+    int64_t size_ = 0;
+};
+
 // ---- Kept cards ----
 constexpr char kCardTable[] = "zendrel_card";
 // Plain SQL, so other SQLite tools read and write the book as before; the
@@ -185,6 +213,13 @@ int64_t ContactBook::dataVersion() const
     const int64_t version = versionQuery_->integer(0);
     versionQuery_->reset();
     return version;
+}
+
+int64_t ContactBook::lastRowid() const
+{
+    Statement last(db_, "select max(rowid) from zendrel");
+    last.step();
+    return last.integer(0);
 }
 
 Statement &ContactBook::prepared(std::optional<Statement> &statement, const std::string &sql)
@@ -344,12 +379,18 @@ std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
     return nthByName(name, n);
 }
 
-std::optional<Contact> ContactBook::nthByName(const QString &name, size_t n)
+std::optional<Contact> ContactBook::nthByName(const QString &name, size_t n, int64_t last)
 {
+    const std::vector<int64_t> candidates = index_->candidates(name);
+    if (candidates.empty() || candidates.front() > last)
+        return std::nullopt;
     const QString key = nameKey(name);
-    for (int64_t id : index_->candidates(name))
+    for (int64_t id : candidates) {
+        if (id > last)
+            break;
         if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key && n-- == 0)
             return c;
+    }
     return std::nullopt;
 }
 
@@ -556,19 +597,26 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
     KeptCards cardsBefore;
     try {
         const bool done = guarded([&] {
+            const LargerCache cache(db_);
             Transaction transaction(db_); // BEGIN IMMEDIATE: no other writer until the commit
             index(); // read again when another writer added rows before this one began
-            // The n-th entry of a name meets the n-th row of it: the rows that
-            // earlier entries added come after those stored before.
-            QHash<QString, size_t> met; // entries so far by name key
+            // The n-th entry of a name meets the n-th row of it stored before;
+            // the rows that earlier entries added come after those, and are
+            // not looked at. A name no row held needs no count.
+            const int64_t lastStored = onExisting == OnExisting::add ? 0 : lastRowid();
+            QHash<QString, size_t> met; // entries so far by name key, of the names stored
             size_t count = 0;
             CardTable kept(db_);
             for (size_t at = 0; at < entries.size(); ++at) {
                 const Contact &entry = entries[at];
                 std::optional<Contact> earlier;
-                if (onExisting != OnExisting::add) {
+                if (lastStored > 0) {
                     const QString name = storedName(entry.text(Field::name));
-                    earlier = nthByName(name, met[nameKey(name)]++);
+                    earlier = nthByName(name, 0, lastStored);
+                    if (earlier) {
+                        if (const size_t n = met[nameKey(name)]++; n > 0)
+                            earlier = nthByName(name, n, lastStored);
+                    }
                 }
                 std::vector<Field> changed;
                 const Saved saved = writeOver(entry, earlier, onExisting, &changed);

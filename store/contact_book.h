@@ -297,12 +297,14 @@ private:
     void refuseIfDamaged() const;
     NameIndex &index();
     // The n-th row (from 0, in row order) with the name's key, by the name
-    // index as it stands.
-    std::optional<Contact> nthByName(const QString &name, size_t n = 0);
+    // index as it stands, among the rows up to the id `last`.
+    std::optional<Contact> nthByName(const QString &name, size_t n = 0, int64_t last = INT64_MAX);
     // A statement prepared once and kept for the book's life.
     Statement &prepared(std::optional<Statement> &statement, const std::string &sql);
     void startIndex();
     int64_t dataVersion() const;
+    // The largest row id stored; 0 for none.
+    int64_t lastRowid() const;
     Saved write(const Contact &entry, const std::optional<Contact> &loaded, OnExisting onExisting);
     // Writes the entry's fields that are not Null over `earlier`, or adds it
     // when there is none. Given `changed` (a batch), it receives the fields

@@ -34,6 +34,8 @@ private slots:
     void readsCases_data();
     void readsCases();
     void changedMappingIsApplied();
+    void datesAreReadOnlyWhenTheyAreDays_data();
+    void datesAreReadOnlyWhenTheyAreDays();
     void countryColumns_data();
     void countryColumns();
     void roundTrip_data();
@@ -174,6 +176,35 @@ void TestCsv::countryColumns()
     QCOMPARE(read.contacts[0].text(Field::countryCode), box);
     QCOMPARE(read.contacts[0].text(Field::addlInfo), info);
     QVERIFY2(read.notes.isEmpty(), qPrintable(read.notes.join('\n')));
+}
+
+// A date is kept as yyyy-MM-dd when it names a day of the calendar in one
+// of the forms address books write; otherwise the contact is dated by the
+// day of the import and the date told as left out.
+void TestCsv::datesAreReadOnlyWhenTheyAreDays_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QString>("stored"); // empty for the day of the import
+    QTest::newRow("ISO") << QByteArray("2021-03-04") << "2021-03-04";
+    QTest::newRow("ISO with a time") << QByteArray(" 2021-03-04T10:00:00Z") << "2021-03-04";
+    QTest::newRow("a leap day") << QByteArray("2024-02-29") << "2024-02-29";
+    QTest::newRow("no leap day that year") << QByteArray("2023-02-29") << "";
+    QTest::newRow("month 13") << QByteArray("2023-13-01") << "";
+    QTest::newRow("year 0") << QByteArray("0000-01-01") << "";
+    QTest::newRow("digits beyond ASCII") << QByteArray("2021-03-0\xd9\xa4") << "";
+    QTest::newRow("US order") << QByteArray("3/4/2021") << "2021-03-04";
+    QTest::newRow("digits alone") << QByteArray("20210304") << "2021-03-04";
+}
+
+void TestCsv::datesAreReadOnlyWhenTheyAreDays()
+{
+    QFETCH(QByteArray, date);
+    QFETCH(QString, stored);
+    const interop::CsvTable table = interop::readCsvTable("Name,Last Updated\r\nAna," + date + "\r\n");
+    const interop::Imported read = interop::applyMapping(table, interop::guessMapping(table.header));
+    QCOMPARE(read.contacts.size(), size_t(1));
+    QCOMPARE(read.contacts[0].text(Field::updated), stored.isEmpty() ? QDate::currentDate().toString(Qt::ISODate) : stored);
+    QCOMPARE(read.notes.size(), qsizetype(stored.isEmpty() ? 1 : 0));
 }
 
 void TestCsv::roundTrip_data()

@@ -71,6 +71,7 @@ private slots:
     void countsNamesAndHonoursTheChoice();
     void namesakesOfOneFileAreAllImportedOnce_data();
     void namesakesOfOneFileAreAllImportedOnce();
+    void namesakesMeetTheStoredRowsInTurn();
     void legacyCodePagesAreDecoded_data();
     void legacyCodePagesAreDecoded();
     void aNamedCharsetWinsOverTheFilesOwn();
@@ -158,6 +159,27 @@ void TestImport::namesakesOfOneFileAreAllImportedOnce_data()
                      QStringLiteral("+44 113 %1").arg(i));
     }
     QTest::newRow("100,000 cards, 1 % namesakes") << many.toUtf8() << 100'000 << QString();
+}
+
+// The n-th namesake of a file meets the n-th row of the name stored before,
+// in row order, never a row the same import added.
+void TestImport::namesakesMeetTheStoredRowsInTurn()
+{
+    Book book;
+    book.file.addNamed("ANNA", "Oslo");
+    book.file.addNamed("BOB", "Kyiv");
+    book.file.addNamed("anna", "Rome");
+    const interop::Imported read{{named("Anna", "Bergen"), named("Carl"), named("ANNA ", "Lima"), named("anna", "Pisa")}, {}};
+    const interop::NameCount count = interop::countNames(book.contacts, read.contacts);
+    QCOMPARE(count.existing, size_t(2));
+    QCOMPARE(count.fresh, size_t(2));
+    const interop::ImportReport report = interop::importContacts(book.contacts, read, OnExisting::change);
+    QCOMPARE(report.changed, size_t(2));
+    QCOMPARE(report.added, size_t(2));
+    QStringList rows;
+    for (const Contact &c : book.contacts.all())
+        rows << c.text(Field::name) + QLatin1Char(' ') + c.text(Field::city);
+    QCOMPARE(rows, (QStringList{"ANNA Bergen", "BOB Kyiv", "ANNA Lima", "CARL ", "ANNA Pisa"}));
 }
 
 // Files in 8-bit code pages, as iconv writes them, read into the book; none

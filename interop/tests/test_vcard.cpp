@@ -32,6 +32,8 @@ private slots:
     void foldsEscapesAndMarksEveryCard();
     void writesEachFieldsLine_data();
     void writesEachFieldsLine();
+    void phoneTypesAreReadWordByWord_data();
+    void phoneTypesAreReadWordByWord();
     void countryCodeIsThePhones_data();
     void countryCodeIsThePhones();
     void countryCodeIsWrittenAsNoCountry();
@@ -211,6 +213,36 @@ void TestVCard::writesEachFieldsLine()
         QVERIFY2(at < written.size(), line.constData());
     }
     QVERIFY(!written.join().contains("+47")); // the calling code has no line
+}
+
+// A phone's types are words of the letters a to z, in any case: a word
+// that names a field's kind puts it there, a fax or a car phone goes to the
+// additional information, and what a phone can do (video) is no kind.
+void TestVCard::phoneTypesAreReadWordByWord_data()
+{
+    QTest::addColumn<QByteArray>("types");
+    QTest::addColumn<Field>("field"); // where the phone went; the additional information for none
+    QTest::addColumn<QString>("info");
+    QTest::newRow("cell and video") << QByteArray("TYPE=CELL,VIDEO") << Field::mobile << "";
+    QTest::newRow("quoted list, mixed case") << QByteArray("TYPE=\"Video,Mobile\"") << Field::mobile << "";
+    QTest::newRow("business") << QByteArray("TYPE=business") << Field::workNo << "";
+    QTest::newRow("a car phone") << QByteArray("TYPE=CAR") << Field::addlInfo << "Phone (car): 555 01";
+    QTest::newRow("work fax") << QByteArray("TYPE=WORK;TYPE=FAX") << Field::addlInfo << "Phone (fax): 555 01";
+    QTest::newRow("x-vcard holds no car") << QByteArray("TYPE=X-VCARD") << Field::homeNo << "";
+    QTest::newRow("words past other letters") << QByteArray("TYPE=Töne-Home") << Field::homeNo << "";
+}
+
+void TestVCard::phoneTypesAreReadWordByWord()
+{
+    QFETCH(QByteArray, types);
+    QFETCH(Field, field);
+    QFETCH(QString, info);
+    const interop::Imported read = interop::readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nTEL;" + types +
+                                                       ":555 01\r\nEND:VCARD\r\n");
+    QCOMPARE(read.contacts.size(), size_t(1));
+    QCOMPARE(read.contacts[0].text(Field::addlInfo), info);
+    if (field != Field::addlInfo)
+        QCOMPARE(read.contacts[0].text(field), QString("555 01"));
 }
 
 // The country code box holds the phones' calling code: the one every phone
