@@ -47,7 +47,8 @@ QByteArray newCard(const Contact &c, const std::optional<QByteArray> &kept)
     const QByteArray alone = interop::writeVCards({store::asStored(c)}, interop::VCardVersion::v3);
     if (!kept)
         return alone;
-    const QByteArray card = interop::inVersion(*kept, versionOf(interop::readVCardLines(*kept)));
+    const std::vector<Line> keptLines = interop::readVCardLines(*kept);
+    const QByteArray card = interop::inVersion(keptLines, versionOf(keptLines));
     QByteArray end, body;
     for (const Line &l : interop::readVCardLines(card))
         if (l.name != "UID")
@@ -67,7 +68,7 @@ QByteArray joinedCard(const QByteArray &server, const QByteArray &own)
     static const QSet<QByteArray> once = {"BEGIN", "END", "VERSION", "UID", "FN", "N", "PRODID", "REV"};
     QByteArray end;
     QByteArray joined = withoutEnd(lines, end);
-    for (const Line &l : interop::readVCardLines(interop::inVersion(own, versionOf(lines))))
+    for (const Line &l : interop::readVCardLines(interop::inVersion(interop::readVCardLines(own), versionOf(lines))))
         if (!l.name.isEmpty() && !once.contains(l.name) && !held.contains({l.name, l.value.trimmed()}))
             joined += l.raw;
     return joined + end;
