@@ -112,9 +112,10 @@ void ContactListing::foldUpTo(size_t end)
             folding += '\n'; // a typed word holds no line break, so it never spans two fields
         }
         // What the card holds beyond the fields, a line a value.
-        for (size_t at = 0, next; at < cards[row - from].size(); at = next + 1) {
-            next = cards[row - from].find('\n', at);
-            const std::string_view value = std::string_view(cards[row - from]).substr(at, next + 1 - at);
+        const std::string_view card = cards.empty() ? std::string_view() : std::string_view(cards[row - from]);
+        for (size_t at = 0, next; at < card.size(); at = next + 1) {
+            next = card.find('\n', at);
+            const std::string_view value = card.substr(at, next + 1 - at);
             if (folding.find(value) == std::string::npos)
                 folding += value;
         }
@@ -125,9 +126,9 @@ void ContactListing::foldUpTo(size_t end)
 
 std::vector<std::string> ContactListing::foldedCards(size_t from, size_t end) const
 {
-    std::vector<std::string> folded(end - from);
     if (!cards_)
-        return folded;
+        return {};
+    std::vector<std::string> folded(end - from);
     try {
         // The rows go in rising row id order but for those a Save put at the
         // end: each run of rising ids is read in one go.

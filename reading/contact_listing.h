@@ -72,7 +72,7 @@ private:
     void readRange(ContactBook &book, int64_t from, int64_t to);
     void reserve(size_t rows, size_t textBytes);
     // The values of the kept cards of the rows from `from` to `end`, folded,
-    // one text a row (empty for none).
+    // one text a row (empty for none); nothing when the book keeps no cards.
     std::vector<std::string> foldedCards(size_t from, size_t end) const;
 
     BigVector<int64_t> rowids_;

@@ -428,8 +428,8 @@ Sie werden möglicherweise erneut angeboten.</translation>
         <translation>Suchen (Strg+F)</translation>
     </message>
     <message>
-        <source>Shows the contacts whose name, phones, e-mail, city, address or additional information hold every word typed here</source>
-        <translation>Zeigt die Kontakte, deren Name, Telefonnummern, E-Mail, Ort, Adresse oder weitere Angaben jedes hier eingegebene Wort enthalten</translation>
+        <source>Shows the contacts whose name, phones, e-mail, city, address, additional information or the vCard they were read from hold every word typed here</source>
+        <translation>Zeigt die Kontakte, deren Name, Telefonnummern, E-Mail, Ort, Adresse, weitere Angaben oder die vCard, aus der sie gelesen wurden, jedes hier eingegebene Wort enthalten</translation>
     </message>
     <message>
         <source>Find contacts</source>
