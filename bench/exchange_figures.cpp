@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -85,6 +87,9 @@ void importInto(const QString &bookPath, const QString &file, Figures &figures, 
     store::Database db(bookPath.toStdString(), store::Database::Mode::ReadWrite);
     store::ContactBook book(db);
     interop::ImportReport report;
+    // What the steps before freed is handed back now, not on the import's
+    // clock: a process of its own starts with none.
+    malloc_trim(0);
     addSpent(figures, label, spent([&] {
                     const QByteArray bytes = interop::readFile(file);
                     interop::Imported read;

@@ -71,16 +71,32 @@ NameCount countNames(store::ContactBook &book, const std::vector<store::Contact>
     // let go again for each.
     store::Transaction reading(book.database(), false);
     // As a save counts them: the n-th contact of a name meets the n-th
-    // stored row of it, if there is one. A name no row holds needs no count.
-    QHash<QString, size_t> met;
+    // stored row of it, if there is one; so of m contacts of a name that s
+    // rows hold, min(m, s) count as stored. A name no row holds needs no count.
+    struct Namesakes {
+        QString name;
+        size_t contacts = 0;
+    };
+    QHash<QString, Namesakes> held; // by name key
     for (const store::Contact &c : contacts) {
         const QString name = c.text(store::Field::name);
         if (!book.findByName(name)) {
             ++count.fresh;
             continue;
         }
-        const size_t n = met[store::nameKey(name)]++;
-        ++(n == 0 || book.findByName(name, n) ? count.existing : count.fresh);
+        Namesakes &namesakes = held[store::nameKey(name)];
+        namesakes.name = name;
+        ++namesakes.contacts;
+    }
+    for (const Namesakes &n : held) {
+        // The rows held, up to n.contacts: row `stored` is there, row `beyond` is not.
+        size_t stored = 0, beyond = n.contacts;
+        while (beyond - stored > 1) {
+            const size_t middle = stored + (beyond - stored) / 2;
+            (book.findByName(n.name, middle) ? stored : beyond) = middle;
+        }
+        count.existing += stored + 1;
+        count.fresh += n.contacts - stored - 1;
     }
     return count;
 }

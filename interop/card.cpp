@@ -195,13 +195,14 @@ QString phoneKind(const QString &typeText)
 void Gatherer::add(const Card &card)
 {
     if (!card.uid.isEmpty()) {
-        if (const auto earlier = uids_.constFind(card.uid); earlier != uids_.cend()) {
+        QString &earlier = uids_[card.uid]; // one lookup: null when the UID is new
+        if (!earlier.isNull()) {
             read_.notes << QStringLiteral("%1: the card has the UID of the card on %2, so it is the same card; "
                                           "it was left out")
-                               .arg(card.where, earlier.value().toLower());
+                               .arg(card.where, earlier.toLower());
             return;
         }
-        uids_.insert(card.uid, card.where);
+        earlier = card.where;
     }
     store::Contact contact = fit(card, read_.notes, extras_);
     size_t hash = 0;

@@ -379,19 +379,30 @@ std::optional<Contact> ContactBook::findByName(const QString &name, size_t n)
     return nthByName(name, n);
 }
 
-std::optional<Contact> ContactBook::nthByName(const QString &name, size_t n, int64_t last)
+std::optional<Contact> ContactBook::nthByName(const QString &name, size_t n)
+{
+    std::optional<Contact> found;
+    eachRowNamed(name, INT64_MAX, [&](Contact &&c) {
+        if (n-- > 0)
+            return true;
+        found = std::move(c);
+        return false;
+    });
+    return found;
+}
+
+void ContactBook::eachRowNamed(const QString &name, int64_t last, const std::function<bool(Contact &&)> &take)
 {
     const std::vector<int64_t> candidates = index_->candidates(name);
     if (candidates.empty() || candidates.front() > last)
-        return std::nullopt;
+        return;
     const QString key = nameKey(name);
     for (int64_t id : candidates) {
         if (id > last)
             break;
-        if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key && n-- == 0)
-            return c;
+        if (auto c = find(id); c && c->values[0] && nameKey(*c->values[0]) == key && !take(std::move(*c)))
+            return;
     }
-    return std::nullopt;
 }
 
 ContactBook::Saved ContactBook::write(const Contact &entry, const std::optional<Contact> &loaded,
@@ -602,9 +613,14 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
             index(); // read again when another writer added rows before this one began
             // The n-th entry of a name meets the n-th row of it stored before;
             // the rows that earlier entries added come after those, and are
-            // not looked at. A name no row held needs no count.
+            // not looked at. A name no row held needs no count; the rows of
+            // a name held are found once, when its first entry comes.
             const int64_t lastStored = onExisting == OnExisting::add ? 0 : lastRowid();
-            QHash<QString, size_t> met; // entries so far by name key, of the names stored
+            struct Namesakes {
+                std::vector<int64_t> rows; // stored before, in row order
+                size_t met = 0;            // entries so far
+            };
+            QHash<QString, Namesakes> stored; // by name key
             size_t count = 0;
             CardTable kept(db_);
             for (size_t at = 0; at < entries.size(); ++at) {
@@ -612,10 +628,17 @@ ContactBook::SavedCounts ContactBook::saveAll(const std::vector<Contact> &entrie
                 std::optional<Contact> earlier;
                 if (lastStored > 0) {
                     const QString name = storedName(entry.text(Field::name));
-                    earlier = nthByName(name, 0, lastStored);
-                    if (earlier) {
-                        if (const size_t n = met[nameKey(name)]++; n > 0)
-                            earlier = nthByName(name, n, lastStored);
+                    const std::vector<int64_t> ids = index_->candidates(name);
+                    if (!ids.empty() && ids.front() <= lastStored) {
+                        Namesakes &namesakes = stored[nameKey(name)];
+                        if (namesakes.met == 0)
+                            eachRowNamed(name, lastStored, [&](Contact &&c) {
+                                namesakes.rows.push_back(c.id);
+                                return true;
+                            });
+                        if (namesakes.met < namesakes.rows.size())
+                            earlier = find(namesakes.rows[namesakes.met]);
+                        ++namesakes.met;
                     }
                 }
                 std::vector<Field> changed;

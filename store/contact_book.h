@@ -297,8 +297,11 @@ private:
     void refuseIfDamaged() const;
     NameIndex &index();
     // The n-th row (from 0, in row order) with the name's key, by the name
-    // index as it stands, among the rows up to the id `last`.
-    std::optional<Contact> nthByName(const QString &name, size_t n = 0, int64_t last = INT64_MAX);
+    // index as it stands.
+    std::optional<Contact> nthByName(const QString &name, size_t n = 0);
+    // Hands `take` each row up to the id `last` whose name has the name's
+    // key, in row order, until it returns false.
+    void eachRowNamed(const QString &name, int64_t last, const std::function<bool(Contact &&)> &take);
     // A statement prepared once and kept for the book's life.
     Statement &prepared(std::optional<Statement> &statement, const std::string &sql);
     void startIndex();

@@ -73,25 +73,39 @@ std::vector<int64_t> NameIndex::candidates(const QString &name) const
             if (e->second != kGone)
                 rows.push_back(e->second);
     }
+    for (const Entry &e : added_)
+        if (e.first == hash)
+            rows.push_back(e.second);
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
+void NameIndex::merge(std::vector<Entry> &into, std::vector<Entry> &from)
+{
+    const size_t middle = into.size();
+    into.insert(into.end(), from.begin(), from.end());
+    std::inplace_merge(into.begin(), into.begin() + ptrdiff_t(middle), into.end());
+    from.clear();
+}
+
 void NameIndex::add(int64_t rowid, const QString &name)
 {
-    const Entry entry(keyHash(name), rowid);
-    recent_.insert(std::upper_bound(recent_.begin(), recent_.end(), entry), entry);
-    if (recent_.size() < 4096)
+    added_.emplace_back(keyHash(name), rowid);
+    if (added_.size() < 64)
         return;
-    const size_t middle = entries_.size();
-    entries_.insert(entries_.end(), recent_.begin(), recent_.end());
-    std::inplace_merge(entries_.begin(), entries_.begin() + ptrdiff_t(middle), entries_.end());
-    recent_.clear();
+    std::sort(added_.begin(), added_.end());
+    merge(recent_, added_);
+    if (recent_.size() >= 4096)
+        merge(entries_, recent_);
 }
 
 void NameIndex::remove(int64_t rowid, const QString &name)
 {
     const uint64_t hash = keyHash(name);
+    if (const auto e = std::find(added_.begin(), added_.end(), Entry(hash, rowid)); e != added_.end()) {
+        added_.erase(e);
+        return;
+    }
     auto [from, to] = stretch(recent_, hash);
     for (auto e = from; e != to; ++e)
         if (e->second == rowid) {

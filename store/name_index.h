@@ -25,7 +25,7 @@ public:
     std::vector<int64_t> candidates(const QString &name) const;
     void add(int64_t rowid, const QString &name);
     void remove(int64_t rowid, const QString &name);
-    size_t size() const { return entries_.size() + recent_.size() - gone_; }
+    size_t size() const { return entries_.size() + recent_.size() + added_.size() - gone_; }
 
     // The hash of a name's key; plain ASCII is folded without a QString.
     static uint64_t keyHash(std::string_view utf8);
@@ -34,12 +34,16 @@ public:
 private:
     using Entry = std::pair<uint64_t, int64_t>; // hash, row id
     static constexpr int64_t kGone = INT64_MIN;
-    // Both sorted by hash. Rows added go to the small `recent_` and join the
-    // large `entries_` in one merge now and then; a removed row is marked
-    // gone in place, and the gone are swept out once they are many. So a
-    // bulk import of many contacts costs no move of the whole index a row.
+    // Rows added go to the short, unsorted `added_`, which is searched
+    // entry by entry; sorted, it joins `recent_` now and then, and that the
+    // large `entries_` (both sorted by hash). A removed row is marked gone
+    // in place, and the gone are swept out once they are many. So a bulk
+    // import of many contacts costs no move of the whole index, nor of
+    // `recent_`, a row.
+    void merge(std::vector<Entry> &into, std::vector<Entry> &from);
     std::vector<Entry> entries_;
     std::vector<Entry> recent_;
+    std::vector<Entry> added_;
     size_t gone_ = 0;
 };
 

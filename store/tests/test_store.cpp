@@ -1,9 +1,11 @@
 #include "store/appointments_class.h"
 #include "store/contact_book.h"
 #include "store/contact_table.h"
+#include "store/name_index.h"
 #include "tests/support/test_book.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <map>
+#include <set>
 
 using namespace store;
 using namespace store::contacts;
@@ -657,6 +661,46 @@ private slots:
         // Opening it again finds nothing to do.
         QCOMPARE(app.Conopen(), 0);
         QCOMPARE(schemaOf(file.path()), schema);
+    }
+
+    // The name index against a model, over random adds and removes of names
+    // that share keys (letter case, blanks, accents): every lookup gives the
+    // rows of the name's key, in row order, however the rows were added.
+    void nameIndexFollowsAddsAndRemoves()
+    {
+        TestBook file;
+        NameIndex index = NameIndex::read(Database(file.path().toStdString(), Database::Mode::ReadOnly));
+        QStringList names;
+        for (int i = 0; i < 200; ++i)
+            names << QStringLiteral("Name %1").arg(i) << QStringLiteral(" NAME %1 ").arg(i)
+                  << QString::fromUtf8("élodie %1").arg(i) << QString::fromUtf8("ÉLODIE %1").arg(i);
+        std::map<QString, std::set<int64_t>> model; // by key
+        std::vector<std::pair<int64_t, QString>> stored;
+        QRandomGenerator random(7);
+        int64_t next = 1;
+        auto check = [&] {
+            QCOMPARE(index.size(), stored.size());
+            for (const QString &name : names) {
+                const std::set<int64_t> &rows = model[nameKey(name)];
+                QCOMPARE(index.candidates(name), std::vector<int64_t>(rows.begin(), rows.end()));
+            }
+        };
+        for (int step = 0; step < 30'000; ++step) {
+            if (stored.empty() || random.bounded(10) < 7) {
+                const QString name = names[random.bounded(int(names.size()))];
+                index.add(next, name);
+                model[nameKey(name)].insert(next);
+                stored.emplace_back(next++, name);
+            } else {
+                const size_t at = random.bounded(quint32(stored.size()));
+                index.remove(stored[at].first, stored[at].second);
+                model[nameKey(stored[at].second)].erase(stored[at].first);
+                stored.erase(stored.begin() + ptrdiff_t(at));
+            }
+            if (step % 2999 == 0)
+                check();
+        }
+        check();
     }
 };
 
