@@ -86,15 +86,8 @@ private:
 };
 
 // ---- Kept cards ----
-constexpr char kCardTable[] = "zendrel_card";
-// Plain SQL, so other SQLite tools read and write the book as before; the
-// trigger takes a card away with its row, whoever removes the row.
-constexpr char kMakeCardTable[] = R"(
-create table if not exists zendrel_card (contact_id integer primary key, card blob not null);
-create trigger if not exists zendrel_card_removed after delete on zendrel begin
-    delete from zendrel_card where contact_id = old.rowid;
-end;
-)";
+using contacts::kCardTable;
+using contacts::kMakeCardTable;
 
 std::string_view bytesOf(const QByteArray &b) { return {b.constData(), size_t(b.size())}; }
 

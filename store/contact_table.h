@@ -16,6 +16,18 @@ namespace store::contacts {
 
 inline constexpr char kTable[] = "zendrel";
 
+// The kept cards: the vCard each contact was read from, beside its row, in
+// a table made when the first card is kept. Plain SQL, so other SQLite
+// tools read and write the book as before; the trigger takes a card away
+// with its row, whoever removes the row.
+inline constexpr char kCardTable[] = "zendrel_card";
+inline constexpr char kMakeCardTable[] = R"(
+create table if not exists zendrel_card (contact_id integer primary key, card blob not null);
+create trigger if not exists zendrel_card_removed after delete on zendrel begin
+    delete from zendrel_card where contact_id = old.rowid;
+end;
+)";
+
 // The fourteen columns every contact file must have, in the order of Field.
 inline constexpr std::array<std::string_view, kFieldCount> kColumns = [] {
     std::array<std::string_view, kFieldCount> columns;

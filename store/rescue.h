@@ -18,8 +18,9 @@ bool isDamage(const StoreError &e);
 
 // Copies every row of the damaged book's contact table that can be read,
 // with its row id and every value as the text SQLite holds, into the
-// contact table of `out` (a new book of the shipped design), skipping the
-// damaged stretches. Throws StoreError when `out` cannot be written.
+// contact table of `out` (a new book of the shipped design), and the card
+// each copied row keeps (see ContactBook::keptCard), skipping the damaged
+// stretches. Throws StoreError when `out` cannot be written.
 Rescued rescueContacts(const Database &damaged, Database &out);
 
 } // namespace store

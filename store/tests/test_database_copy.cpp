@@ -126,6 +126,33 @@ private slots:
         QCOMPARE(file.count(), 4);
     }
 
+    void keptCardsGoWithTheirContactsThroughARestoreAndARescue()
+    {
+        TestBook file;
+        AppointmentsClass book(file.folder());
+        QCOMPARE(book.Conopen(), 0);
+        ContactBook contacts(book.cn().database());
+        Contact anna, bob;
+        anna[Field::name] = QStringLiteral("Anna");
+        bob[Field::name] = QStringLiteral("Bob");
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nN:Anna;;;;\r\nTEL:+47 1\r\n"
+                                "TEL;TYPE=WORK:+47 2\r\nEND:VCARD\r\n";
+        contacts.saveAll({anna, bob}, ContactBook::OnExisting::add, {}, {card, {}});
+        const int64_t annasId = contacts.findByName(QStringLiteral("Anna"))->id;
+        QTemporaryDir target;
+        const QString backup = target.filePath("Zendrel.mdb");
+        contacts.backupTo(backup);
+        contacts.remove(*contacts.find(annasId));
+        QVERIFY(!contacts.keptCard(annasId));
+
+        restoreDatabase(book.cn().database(), backup);
+        QCOMPARE(contacts.keptCard(annasId), std::optional(card));
+        QCOMPARE(file.count(), 2);
+        contacts.rescue(file.path() + ".damaged");
+        QCOMPARE(contacts.keptCard(annasId), std::optional(card));
+        QCOMPARE(file.count(), 2);
+    }
+
     void copiesAreNoMoreOpenThanTheBook_data()
     {
         QTest::addColumn<int>("umask");
