@@ -66,10 +66,15 @@ QByteArray joinedCard(const QByteArray &server, const QByteArray &own)
     for (const Line &l : lines)
         held.insert({l.name, l.value.trimmed()});
     static const QSet<QByteArray> once = {"BEGIN", "END", "VERSION", "UID", "FN", "N", "PRODID", "REV"};
+    // The lines the contact's fields were read from go in through its
+    // fields, into the server card's own lines.
+    const QByteArray ours = interop::inVersion(interop::readVCardLines(own), versionOf(lines));
+    const interop::FieldLines fields = interop::readVCard(ours).lines;
     QByteArray end;
     QByteArray joined = withoutEnd(lines, end);
-    for (const Line &l : interop::readVCardLines(interop::inVersion(interop::readVCardLines(own), versionOf(lines))))
-        if (!l.name.isEmpty() && !once.contains(l.name) && !held.contains({l.name, l.value.trimmed()}))
+    for (const Line &l : interop::readVCardLines(ours))
+        if (!l.name.isEmpty() && !once.contains(l.name) && !held.contains({l.name, l.value.trimmed()}) &&
+            std::find(fields.begin(), fields.end(), l.number) == fields.end())
             joined += l.raw;
     return joined + end;
 }

@@ -26,7 +26,9 @@ QByteArray newCard(const store::Contact &c, const std::optional<QByteArray> &kep
 // The server's card of a contact that had a card of its own before it was
 // first synced (an import's): the server's card with every line of `own`
 // that it does not hold (by property and value) added, so that what the
-// own card said is kept here and goes to the server.
+// own card said is kept here and goes to the server. A line a field of the
+// contact was read from is left to the contact's fields, which go into the
+// server's lines as interop::merged puts them.
 QByteArray joinedCard(const QByteArray &server, const QByteArray &own);
 
 } // namespace carddav

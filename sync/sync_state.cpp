@@ -24,7 +24,8 @@ std::string_view bytes(const QByteArray &b) { return {b.constData(), size_t(b.si
 constexpr char kCreate[] = R"(
 create table if not exists zendrel_sync (collection text not null, user text not null, token text);
 create table if not exists zendrel_sync_card (
-    href text primary key, uid text not null, etag text not null, hash text not null, contact_id integer);
+    href text primary key, uid text not null, etag text not null, hash text not null, contact_id integer,
+    card_hash text not null default '');
 create index if not exists zendrel_sync_card_contact on zendrel_sync_card (contact_id);
 create table if not exists zendrel_sync_tombstone (href text primary key, etag text not null);
 create table if not exists zendrel_sync_undo (
@@ -64,10 +65,18 @@ void bindCard(Statement &s, const SyncedCard &c)
         s.bind(5, c.contactId);
     else
         s.bindNull(5);
+    s.bind(6, bytes(c.cardHash));
 }
 
-constexpr char kPutCard[] =
-    "insert or replace into zendrel_sync_card (href, uid, etag, hash, contact_id) values (?1, ?2, ?3, ?4, ?5)";
+constexpr char kPutCard[] = "insert or replace into zendrel_sync_card (href, uid, etag, hash, contact_id, card_hash) "
+                            "values (?1, ?2, ?3, ?4, ?5, ?6)";
+
+bool hasColumn(const Database &db, const char *column)
+{
+    Statement info(db, "select 1 from pragma_table_info('zendrel_sync_card') where name = ?1");
+    info.bind(1, column);
+    return info.step();
+}
 
 // One field of a fields hash, as stored, in UTF-8.
 void addField(QCryptographicHash &hash, const QByteArray &value)
@@ -110,13 +119,17 @@ QByteArray fieldsHash(const Contact &c)
     return hash.result().toHex();
 }
 
+QByteArray cardHash(const QByteArray &card) { return QCryptographicHash::hash(card, QCryptographicHash::Sha1).toHex(); }
+
 SyncState::SyncState(Database &db) : db_(db)
 {
     if (!present(db_))
         db_.exec(kCreate);
     if (!hasTrigger(db_))
         db_.exec((std::string(kCreate) + kTombstoneTrigger).c_str()); // also for a book set up before either was made
-    if (Statement(db_, "select 1 from pragma_table_info('zendrel_sync_card') where name = 'card'").step())
+    if (!hasColumn(db_, "card_hash")) // made by an earlier version
+        db_.exec("alter table zendrel_sync_card add column card_hash text not null default ''");
+    if (hasColumn(db_, "card"))
         moveCardsIn();
 }
 
@@ -138,6 +151,13 @@ void SyncState::moveCardsIn()
     }
     select.reset();
     store::ContactBook::moveCardsIn(db_, cards);
+    Statement noteHash(db_, "update zendrel_sync_card set card_hash = ?1 where contact_id = ?2");
+    for (const auto &[id, card] : cards) {
+        noteHash.bind(1, bytes(cardHash(*card)));
+        noteHash.bind(2, id);
+        noteHash.step();
+        noteHash.reset();
+    }
     db_.exec("alter table zendrel_sync_card drop column card");
     transaction.commit();
 }
@@ -181,27 +201,31 @@ void SyncState::setToken(const QString &token)
 std::vector<SyncedCard> SyncState::cards() const
 {
     std::vector<SyncedCard> all;
-    Statement select(db_, "select href, uid, etag, hash, contact_id from zendrel_sync_card");
+    Statement select(db_, "select href, uid, etag, hash, contact_id, card_hash from zendrel_sync_card");
     while (select.step()) {
-        const std::string_view hash = select.text(3);
+        const std::string_view hash = select.text(3), card = select.text(5);
         all.push_back({textOf(select.text(0)), textOf(select.text(1)), textOf(select.text(2)),
-                       QByteArray(hash.data(), qsizetype(hash.size())), select.isNull(4) ? 0 : select.integer(4)});
+                       QByteArray(hash.data(), qsizetype(hash.size())), select.isNull(4) ? 0 : select.integer(4),
+                       QByteArray(card.data(), qsizetype(card.size()))});
     }
     return all;
 }
 
-QHash<int64_t, QByteArray> SyncState::contactHashes(const store::ContactBook &book)
+SyncState::BookHashes SyncState::contactHashes(const store::ContactBook &book)
 {
-    QHash<int64_t, QByteArray> hashes;
+    BookHashes hashes;
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    book.eachRow([&](int64_t id, const std::array<std::string_view, store::kFieldCount> &fields) {
+    book.eachRowWithCard([&](int64_t id, const std::array<std::string_view, store::kFieldCount> &fields,
+                             std::string_view card) {
         hash.reset();
         // As asStored makes it: the name in its stored form, a Null empty;
         // every text through QString as a Contact holds it.
         addField(hash, store::storedName(textOf(fields[0])).toUtf8());
         for (int f = 1; f < store::kFieldCount; ++f)
             addField(hash, textOf(fields[size_t(f)]).toUtf8());
-        hashes.insert(id, hash.result().toHex());
+        hashes.fields.insert(id, hash.result().toHex());
+        if (!card.empty())
+            hashes.cards.insert(id, cardHash(QByteArray::fromRawData(card.data(), qsizetype(card.size()))));
     });
     return hashes;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // What the book knows of its contacts server: the address book's address,
 // the user, the server's change token, and for each contact on the server
-// its card (address, UID, ETag) and a hash of the contact's fields as they
-// were when last in step. The card itself, as last seen on the server or
-// last sent, is the contact's kept card in the book. A contact removed here,
+// its card (address, UID, ETag), a hash of the contact's fields as they
+// were when last in step, and one of the card. The card itself, as last
+// seen on the server or last sent, is the contact's kept card in the book;
+// its hash tells when another writer (an import) put another card in its
+// place. A contact removed here,
 // by this program or any other, leaves a tombstone until the server
 // confirms (a trigger on the contact table). What the last sync changed in
 // the book is kept, so that it can be taken back. All of it lives in tables
@@ -31,6 +33,7 @@ struct SyncedCard {
     QString etag;          // empty while an upload is not yet confirmed
     QByteArray hash;       // of the contact's fields when last in step
     int64_t contactId = 0; // 0 when its contact was removed here
+    QByteArray cardHash;   // of its kept card when last in step; empty when not known
 };
 
 struct Tombstone {
@@ -40,6 +43,8 @@ struct Tombstone {
 
 // What tells a changed contact: a hash of its fields as stored.
 QByteArray fieldsHash(const store::Contact &c);
+// What tells a kept card put in place of another: a hash of its bytes.
+QByteArray cardHash(const QByteArray &card);
 
 class SyncState {
 public:
@@ -61,8 +66,12 @@ public:
     void setToken(const QString &token);
 
     std::vector<SyncedCard> cards() const;
-    // fieldsHash of every contact of the book, by row id.
-    static QHash<int64_t, QByteArray> contactHashes(const store::ContactBook &book);
+    // fieldsHash and cardHash of every contact of the book, by row id; no
+    // card hash for a contact that keeps no card.
+    struct BookHashes {
+        QHash<int64_t, QByteArray> fields, cards;
+    };
+    static BookHashes contactHashes(const store::ContactBook &book);
     std::vector<Tombstone> tombstones() const;
 
     // Each of these writes one statement: within a batch of the book's, they

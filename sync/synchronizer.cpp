@@ -110,8 +110,11 @@ public:
     Run(store::ContactBook &book, store::ContactBook::Batch &batch, CardDavClient &client, const QUrl &collection,
         SyncState &state, const Progress &progress, bool bigChangesAllowed)
         : book_(book), batch_(batch), client_(client), collection_(collection), state_(state), progress_(progress),
-          bigChangesAllowed_(bigChangesAllowed), hashes_(SyncState::contactHashes(book))
+          bigChangesAllowed_(bigChangesAllowed)
     {
+        SyncState::BookHashes read = SyncState::contactHashes(book);
+        hashes_ = std::move(read.fields);
+        cardHashes_ = std::move(read.cards);
         for (SyncedCard card : state_.cards()) {
             // A card noted under an address outside the address book is
             // never written again: its contact goes up as a new card.
@@ -149,6 +152,11 @@ public:
             if (!asSeen || ref.etag.isEmpty())
                 wanted << ref.href;
         }
+        // A contact that keeps another card than the one last in step is
+        // joined with the server's card again, listed as changed or not.
+        for (const SyncedCard &card : std::as_const(cards_))
+            if (cardReplaced(card) && !wanted.contains(card.href) && !removed.contains(card.href))
+                wanted << card.href;
         if (listing.full)
             for (const SyncedCard &card : std::as_const(cards_))
                 if (!listed.contains(card.href) && !card.etag.isEmpty())
@@ -248,6 +256,13 @@ private:
     }
 
     bool changedHere(const SyncedCard &card) const { return hashes_.value(card.contactId) != card.hash; }
+    // Another writer (an import) put another card in place of the one last
+    // in step: it is no base to tell what changed here.
+    bool cardReplaced(const SyncedCard &card) const
+    {
+        return !card.cardHash.isEmpty() && hashes_.contains(card.contactId) &&
+               cardHashes_.value(card.contactId) != card.cardHash;
+    }
 
     // The contact as stored, read when first needed.
     const Contact &contact(int64_t id)
@@ -284,6 +299,10 @@ private:
         if (row && row->contactId && hashes_.contains(row->contactId)) {
             const Contact here = contact(row->contactId);
             there.id = here.id;
+            if (cardReplaced(*row)) {
+                joinCards(here, there, fetched.card, fresh, writes);
+                return;
+            }
             // The card last in step with the server: the contact's kept card.
             const Contact base = contactOf(book_.keptCard(here.id).value_or(QByteArray()));
             if (!changedHere(*row)) {
@@ -313,19 +332,28 @@ private:
         if (const auto pair = unpaired_.find(store::nameKey(there.text(Field::name))); pair != unpaired_.end()) {
             const Contact here = contact(pair.value());
             unpaired_.erase(pair);
-            Contact both = joined(here, there);
-            both.id = here.id;
-            // A card of its own (an import's) joins the server's, and the
-            // two go to the server together.
-            const std::optional<QByteArray> own = book_.keptCard(here.id);
-            fresh.hash = own ? kNotInStep : fieldsHash(there);
-            writes.push_back({both, fresh, own ? joinedCard(fetched.card, *own) : fetched.card});
-            result_.changedHere += both != here;
+            joinCards(here, there, fetched.card, fresh, writes);
             return;
         }
         there.id = 0;
         writes.push_back({there, fresh, fetched.card});
         ++result_.addedHere;
+    }
+
+    // A contact here and a card there not paired before (or not since the
+    // contact took another card): what only the server's card says is
+    // added, ours stays where both differ, the server's noted. A card of
+    // its own (an import's) joins the server's, and the two go to the
+    // server together.
+    void joinCards(const Contact &here, const Contact &there, const QByteArray &card, SyncedCard &fresh,
+                   std::vector<Write> &writes)
+    {
+        Contact both = joined(here, there);
+        both.id = here.id;
+        const std::optional<QByteArray> own = book_.keptCard(here.id);
+        fresh.hash = own ? kNotInStep : fieldsHash(there);
+        writes.push_back({both, fresh, own ? joinedCard(card, *own) : card});
+        result_.changedHere += both != here;
     }
 
     // Writes through the book in one transaction, with the sync's own
@@ -344,6 +372,9 @@ private:
     // transaction, and keeps the picture of both up to date.
     void write(std::vector<Write> &writes)
     {
+        for (Write &w : writes)
+            if (!w.card.isEmpty())
+                w.link.cardHash = cardHash(w.card);
         std::vector<int64_t> ids;
         writeBook([&](store::ContactBook::Writes &w) {
             ids.clear();
@@ -364,6 +395,8 @@ private:
             written.id = ids[i];
             contacts_.insert(ids[i], written);
             hashes_.insert(ids[i], fieldsHash(written));
+            if (!kept.isEmpty())
+                cardHashes_.insert(ids[i], card.cardHash);
             if (card.href.isEmpty())
                 continue;
             card.contactId = ids[i];
@@ -493,8 +526,10 @@ private:
             sendChange(id, false);
     }
 
-    void sent(const SyncedCard &card, const QByteArray &body)
+    void sent(SyncedCard card, const QByteArray &body)
     {
+        card.cardHash = cardHash(body);
+        cardHashes_.insert(card.contactId, card.cardHash);
         cards_.insert(card.href, card);
         byUid_.insert(card.uid, card.href);
         hrefOf_.insert(card.contactId, card.href);
@@ -524,6 +559,7 @@ private:
     const Progress &progress_;
     const bool bigChangesAllowed_;
     QHash<int64_t, QByteArray> hashes_; // of every contact's fields, as stored
+    QHash<int64_t, QByteArray> cardHashes_; // of every kept card
     QHash<int64_t, Contact> contacts_;  // as stored, those read so far
     QHash<QString, SyncedCard> cards_; // by href
     QHash<int64_t, QString> hrefOf_;   // by contact

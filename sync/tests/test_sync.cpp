@@ -339,6 +339,42 @@ private slots:
         }
     }
 
+    // An import over a synced contact gives it another card: the next sync
+    // joins that card with the server's, changed meanwhile or not, as at a
+    // first sync: ours stays, the server's other values are noted, and the
+    // card on the server keeps what either card said.
+    void anImportOverASyncedContactLosesNeitherSide_data()
+    {
+        QTest::addColumn<bool>("changedThere");
+        QTest::newRow("server as synced") << false;
+        QTest::newRow("server changed too") << true;
+    }
+    void anImportOverASyncedContactLosesNeitherSide()
+    {
+        QFETCH(bool, changedThere);
+        Local local;
+        const QByteArray photo = "PHOTO;VALUE=uri:https://example.org/ann.jpg\r\n";
+        QCOMPARE(server->put("ann.vcf", vcard("ann-1", "Ann Lee", photo + "ADR:;;;Leeds;;;\r\nEMAIL:ann@example.org\r\n")), 201);
+        syncOnce(local, *server);
+        const QByteArray imported = vcard("ann-import", "Ann Lee", "ADR:;;;Oslo;;;\r\nBDAY:1970-01-02\r\n");
+        interop::importContacts(*local.book, interop::readVCards(imported, interop::Extras::leftInCard),
+                                ContactBook::OnExisting::change);
+        QCOMPARE(local.byName("Ann Lee").text(Field::city), QStringLiteral("Oslo"));
+        if (changedThere)
+            QVERIFY(server->put("ann.vcf", vcard("ann-1", "Ann Lee", photo + "ADR:;;;Leeds;;;\r\nEMAIL:new@example.org\r\n")) / 100 == 2);
+        QCOMPARE(syncOnce(local, *server).changedThere, 1);
+        QCOMPARE(syncOnce(local, *server).line(), kNothing);
+
+        const Contact ann = local.byName("Ann Lee");
+        QCOMPARE(ann.text(Field::city), QStringLiteral("Oslo"));
+        QVERIFY2(ann.text(Field::addlInfo).contains("Leeds"), qPrintable(ann.text(Field::addlInfo)));
+        QCOMPARE(ann.text(Field::addlInfo).contains("new@example.org"), changedThere);
+        const QByteArray there = server->get("ann.vcf");
+        for (const char *line : {"UID:ann-1", "ann.jpg", ";Oslo;", "BDAY:1970-01-02", "ann@example.org"})
+            QVERIFY2(there.count(line) == 1, there.constData());
+        QCOMPARE(local.book->all().size(), size_t(1));
+    }
+
     // A book synced by the version that kept each card in the sync's own
     // table: at the first opening of the sync state the cards move into the
     // kept cards, one beside a card of the contact's own (an import's)
