@@ -38,8 +38,13 @@ QString withoutExtras(const QString &info, const QString &note, const QString &i
     return own.join(QLatin1Char('\n'));
 }
 
-// The one line of these bytes.
-Line lineOf(const QByteArray &bytes) { return readVCardLines(bytes).front(); }
+// The one line of these bytes, numbered as the line `was`.
+Line lineOf(const QByteArray &bytes, const Line &was)
+{
+    Line line = readVCardLines(bytes).front();
+    line.number = was.number;
+    return line;
+}
 
 } // namespace
 
@@ -51,7 +56,7 @@ QByteArray merged(const QByteArray &card, const Contact &c)
     return out;
 }
 
-Lines merged(const Lines &lines, const Contact &c)
+Lines merged(Lines lines, const Contact &c)
 {
     const Card card = readCard(lines);
     QStringList notes;
@@ -69,9 +74,8 @@ Lines merged(const Lines &lines, const Contact &c)
                 return &l;
         return nullptr;
     };
-    // Each line of the card as it will be sent: as it came unless a field
-    // of ours changed it; with no bytes when it goes.
-    Lines sent = lines;
+    // Each line of the card becomes the line as it will be sent: as it came
+    // unless a field of ours changed it; with no bytes when it goes.
     Lines added;
     auto changed = [&](Field f) { return before.text(f) != now.text(f); };
     // The index of the first line that is so, -1 for none.
@@ -96,9 +100,9 @@ Lines merged(const Lines &lines, const Contact &c)
         for (size_t i = size_t(first); i < lines.size(); ++i)
             if (lines[i].name == property) {
                 if (qsizetype(i) == first && !value.isEmpty())
-                    sent[i] = lineOf(withValue(lines[i], value));
+                    lines[i] = lineOf(withValue(lines[i], value), lines[i]);
                 else
-                    sent[i].raw.clear();
+                    lines[i].raw.clear();
             }
     };
 
@@ -106,7 +110,7 @@ Lines merged(const Lines &lines, const Contact &c)
         replaceAll("FN", now.text(Field::name));
         // N is written from the name: ours at the place of the card's.
         if (const qsizetype n = firstOf("N"); n >= 0 && ours("N"))
-            sent[size_t(n)] = *ours("N");
+            lines[size_t(n)] = lineOf(ours("N")->raw, lines[size_t(n)]);
         else
             addOurs("N");
     }
@@ -146,9 +150,9 @@ Lines merged(const Lines &lines, const Contact &c)
             for (qsizetype part = 0; part < left.size() && size_t(part) < parts.size(); ++part)
                 left[part] = parts[size_t(part)].value_or(left[part]);
             if (std::all_of(left.begin(), left.end(), [](const QString &p) { return p.isEmpty(); }))
-                sent[size_t(at)].raw.clear();
+                lines[size_t(at)].raw.clear();
             else
-                sent[size_t(at)] = lineOf(withParts(lines[size_t(at)], parts));
+                lines[size_t(at)] = lineOf(withParts(lines[size_t(at)], parts), lines[size_t(at)]);
         }
     }
 
@@ -161,13 +165,13 @@ Lines merged(const Lines &lines, const Contact &c)
         if (at < 0)
             addOurs(own.vcardProperty, type.isEmpty() ? nullptr : type.constData());
         else if (now.text(own.field).isEmpty())
-            sent[size_t(at)].raw.clear();
+            lines[size_t(at)].raw.clear();
         else
-            sent[size_t(at)] = lineOf(withValue(lines[size_t(at)], now.text(own.field)));
+            lines[size_t(at)] = lineOf(withValue(lines[size_t(at)], now.text(own.field)), lines[size_t(at)]);
     }
 
     Lines out;
-    for (Line &line : sent) {
+    for (Line &line : lines) {
         if (line.name == "END") {
             out.insert(out.end(), added.begin(), added.end());
             added.clear();

@@ -428,11 +428,35 @@ QByteArray mediaType(QByteArrayView property, QByteArrayView type)
     return kind + type.toByteArray().toLower();
 }
 
+// Whether the line is a line of the version as it is: no parameter, name or
+// value that lineIn changes.
+bool alike(const VCardLine &line, bool to4, bool preferred)
+{
+    bool typedPref = false;
+    for (const auto &[name, value] : line.params) {
+        typedPref = typedPref || (name == "TYPE" && value == "PREF");
+        if (name == "ENCODING" || name == "CHARSET" || (!to4 && (name == "PREF" || name == "VALUE")))
+            return false;
+    }
+    // A bare 2.1 parameter: a part of the head without '=' (a quoted one holds none).
+    for (qsizetype at = line.text.indexOf(';'); at >= 0 && at < line.valueAt; at = line.text.indexOf(';', at + 1)) {
+        const qsizetype end = line.text.indexOf(';', at + 1);
+        if (!QByteArrayView(line.text).sliced(at, std::min(end < 0 ? line.valueAt : end, line.valueAt) - at).contains('='))
+            return false;
+    }
+    if (to4)
+        return !typedPref && !among(line.name, kOnlyIn3);
+    return typedPref == preferred && !among(line.name, kOnlyIn4) && !among(line.name, kBinary) &&
+           !(line.name == "TEL" && line.text.sliced(line.valueAt).startsWith("tel:"));
+}
+
 // The line as a line of `version`; the very line when nothing changes.
 // `preferred`: whether it is the most preferred of its property's lines,
 // which is all 3.0 can say of a preference.
 QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
 {
+    if (alike(line, to4, preferred))
+        return line.raw;
     QList<QByteArray> parts = headParts(line);
     QByteArray value = line.text.mid(line.valueAt);
     std::vector<Param> params;
@@ -536,6 +560,32 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
     return out;
 }
 
+// 3.0 says no more than which lines are preferred, and a reader takes the
+// first of those: the lines of a property ranked by PREF=n take its places
+// (in `placed`) in the order of their ranks, the first among equals first,
+// and the most preferred are marked in `preferred`.
+void rankIn3(const std::vector<VCardLine> &lines, std::vector<const VCardLine *> &placed, std::vector<bool> &preferred)
+{
+    std::vector<size_t> byName;
+    for (size_t i = 0; i < lines.size(); ++i)
+        byName.push_back(i);
+    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return lines[a].name < lines[b].name; });
+    auto morePreferred = [](const VCardLine *a, const VCardLine *b) { return rank(*a) < rank(*b); };
+    for (auto from = byName.begin(); from != byName.end();) {
+        const auto to = std::find_if(from, byName.end(), [&](size_t i) { return lines[i].name != lines[*from].name; });
+        std::vector<const VCardLine *> ranked;
+        for (auto i = from; i != to; ++i)
+            ranked.push_back(&lines[*i]);
+        if (std::any_of(ranked.begin(), ranked.end(), [](const VCardLine *l) { return !paramValue(*l, "PREF").isEmpty(); }))
+            std::stable_sort(ranked.begin(), ranked.end(), morePreferred);
+        const int first = rank(**std::min_element(ranked.begin(), ranked.end(), morePreferred));
+        for (const VCardLine *line : ranked) {
+            placed[*from] = line;
+            preferred[*from++] = first < 101 && rank(*line) == first;
+        }
+    }
+}
+
 } // namespace
 
 QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy)
@@ -564,32 +614,12 @@ QByteArray inVersion(const std::vector<VCardLine> &lines, VCardVersion version)
             out += line.raw;
         return out;
     }
-    // 3.0 says no more than which lines are preferred, and a reader takes
-    // the first of those: the lines of a property ranked by PREF=n take its
-    // places in the order of their ranks, the first among equals first.
     std::vector<const VCardLine *> placed;
-    std::vector<bool> preferred(lines.size());
-    std::vector<size_t> byName;
-    for (const VCardLine &line : lines) {
-        byName.push_back(placed.size());
+    for (const VCardLine &line : lines)
         placed.push_back(&line);
-    }
-    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return lines[a].name < lines[b].name; });
-    auto morePreferred = [](const VCardLine *a, const VCardLine *b) { return rank(*a) < rank(*b); };
-    for (auto from = byName.begin(); from != byName.end();) {
-        const auto to = std::find_if(from, byName.end(), [&](size_t i) { return lines[i].name != lines[*from].name; });
-        std::vector<const VCardLine *> ranked;
-        for (auto i = from; i != to; ++i)
-            ranked.push_back(&lines[*i]);
-        const bool ranks = std::any_of(ranked.begin(), ranked.end(), [](const VCardLine *l) { return !paramValue(*l, "PREF").isEmpty(); });
-        if (!to4 && ranks)
-            std::stable_sort(ranked.begin(), ranked.end(), morePreferred);
-        const int first = rank(**std::min_element(ranked.begin(), ranked.end(), morePreferred));
-        for (const VCardLine *line : ranked) {
-            placed[*from] = line;
-            preferred[*from++] = first < 101 && rank(*line) == first;
-        }
-    }
+    std::vector<bool> preferred(lines.size());
+    if (!to4)
+        rankIn3(lines, placed, preferred);
     for (size_t i = 0; i < lines.size(); ++i) {
         const VCardLine &line = *placed[i];
         if (line.name.isEmpty() || line.name == "BEGIN" || line.name == "END")
