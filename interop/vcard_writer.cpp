@@ -223,6 +223,12 @@ QByteArray paramValue(const VCardLine &line, QByteArrayView name)
 
 bool quotedPrintable(const VCardLine &line) { return paramValue(line, "ENCODING") == "QUOTED-PRINTABLE"; }
 
+bool inline64(const VCardLine &line)
+{
+    const QByteArray encoding = paramValue(line, "ENCODING");
+    return encoding == "B" || encoding == "BASE64";
+}
+
 // The bytes quoted-printable: '=', a blank at the end and what is no
 // printable ASCII as =XX.
 std::string quotedPrintableOf(Bytes text)
@@ -493,19 +499,21 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
     }
     // Text in a charset or a transfer encoding of 2.1 becomes UTF-8 text.
     QList<QByteArray> encoding = take("ENCODING");
-    if (!take("CHARSET").isEmpty() || encoding.removeIf([](const QByteArray &e) {
-            return sameWord(e, "QUOTED-PRINTABLE") || sameWord(e, "8BIT") || sameWord(e, "7BIT");
-        }) > 0) {
+    const bool charset = !take("CHARSET").isEmpty();
+    const bool textEncoding = encoding.removeIf([](const QByteArray &e) {
+        return sameWord(e, "QUOTED-PRINTABLE") || sameWord(e, "8BIT") || sameWord(e, "7BIT");
+    }) > 0;
+    if (charset || textEncoding) {
         value = plainText(line);
         changed = true;
     }
     const bool binary = among(line.name, kBinary);
-    const bool inline64 = !encoding.isEmpty() && (sameWord(encoding[0], "B") || sameWord(encoding[0], "BASE64"));
+    const bool base64 = inline64(line);
     QList<QByteArray> types = take("TYPE");
     const bool typedPref = types.removeIf([](const QByteArray &t) { return sameWord(t, "PREF"); }) > 0;
     if (to4) {
         changed = changed || typedPref;
-        if (binary && inline64) {
+        if (binary && base64) {
             value = "data:" + mediaType(line.name, types.value(0)) + ";base64," + value;
             types.clear();
             changed = true;
@@ -520,7 +528,7 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
         const QList<QByteArray> pref = take("PREF");
         const QList<QByteArray> valueType = take("VALUE");
         changed = changed || !pref.isEmpty() || !valueType.isEmpty() || typedPref != preferred;
-        if (inline64) {
+        if (base64) {
             changed = changed || !sameWord(encoding[0], "B");
             encoding = {"b"};
         }
@@ -534,7 +542,7 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
         } else if (sameWord(line.name, "TEL") && value.startsWith("tel:")) {
             value = QByteArray::fromPercentEncoding(value.mid(4));
             changed = true;
-        } else if (binary && value.contains(':') && !inline64) {
+        } else if (binary && value.contains(':') && !base64) {
             take("MEDIATYPE");
             params.push_back({"VALUE", {"uri"}});
             changed = true;
@@ -558,6 +566,28 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
     QByteArray out;
     appendFolded(out, text);
     return out;
+}
+
+// The lines with 2.1 inline data that goes on in lines of its own, without
+// folding, as one line each; the very `lines` when there is none, else
+// `joined` made of them.
+const std::vector<VCardLine> &unfolded(const std::vector<VCardLine> &lines, std::vector<VCardLine> &joined)
+{
+    auto goesOn = [](const VCardLine &line) { return line.name.isEmpty() && !line.text.contains(':'); };
+    bool any = false;
+    for (size_t i = 1; i < lines.size() && !any; ++i)
+        any = goesOn(lines[i]) && inline64(lines[i - 1]);
+    if (!any)
+        return lines;
+    for (const VCardLine &line : lines) {
+        if (goesOn(line) && !joined.empty() && inline64(joined.back())) {
+            joined.back().text += line.text.trimmed();
+            joined.back().raw += line.raw;
+        } else {
+            joined.push_back(line);
+        }
+    }
+    return joined;
 }
 
 // 3.0 says no more than which lines are preferred, and a reader takes the
@@ -601,8 +631,10 @@ QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy)
     return out;
 }
 
-QByteArray inVersion(const std::vector<VCardLine> &lines, VCardVersion version)
+QByteArray inVersion(const std::vector<VCardLine> &card, VCardVersion version)
 {
+    std::vector<VCardLine> joined;
+    const std::vector<VCardLine> &lines = unfolded(card, joined);
     const bool to4 = version == VCardVersion::v4;
     const char *const wanted = to4 ? "4.0" : "3.0";
     QByteArray out;
