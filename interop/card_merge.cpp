@@ -63,19 +63,30 @@ Lines merged(Lines lines, const Contact &c)
     FieldLines from{};
     const Contact before = store::asStored(fit(card, notes, Extras::leftInCard, &from));
     const Contact now = store::asStored(c);
+    // The note as the card will say it.
+    QString note = now.text(Field::addlInfo);
+    if (note != before.text(Field::addlInfo)) {
+        // As an import fits the card: the note with what has no column of its own.
+        const QString imported = store::asStored(fit(card, notes, Extras::intoInfo)).text(Field::addlInfo);
+        note = note == imported ? before.text(Field::addlInfo) : withoutExtras(note, before.text(Field::addlInfo), imported);
+    }
     const bool v4 = std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.name == "VERSION" && l.value == QLatin1String("4.0"); });
     // The lines of our own card for the contact, written when one is wanted.
     std::optional<Lines> mine;
     auto ours = [&](const QByteArray &property, const char *type = nullptr) -> const Line * {
-        if (!mine)
-            mine = readVCardLines(writeVCards({now}, v4 ? VCardVersion::v4 : VCardVersion::v3));
+        if (!mine) {
+            Contact written = now;
+            written[Field::addlInfo] = note;
+            mine = readVCardLines(writeVCards({written}, v4 ? VCardVersion::v4 : VCardVersion::v3));
+        }
         for (const Line &l : *mine)
             if (l.name == property && (!type || l.holds(type)))
                 return &l;
         return nullptr;
     };
-    // Each line of the card becomes the line as it will be sent: as it came
-    // unless a field of ours changed it; with no bytes when it goes.
+    // Each of `lines` becomes the line as it will be sent: as it came unless
+    // a field of ours changed it; with no bytes when it goes. `added` gets
+    // the lines of ours for fields the card had none for.
     Lines added;
     auto changed = [&](Field f) { return before.text(f) != now.text(f); };
     // The index of the first line that is so, -1 for none.
@@ -114,13 +125,8 @@ Lines merged(Lines lines, const Contact &c)
         else
             addOurs("N");
     }
-    if (changed(Field::addlInfo)) {
-        // As an import fits the card: the note with what has no column of its own.
-        const QString imported = store::asStored(fit(card, notes, Extras::intoInfo)).text(Field::addlInfo);
-        const QString own = withoutExtras(now.text(Field::addlInfo), before.text(Field::addlInfo), imported);
-        if (now.text(Field::addlInfo) != imported && own != before.text(Field::addlInfo))
-            replaceAll("NOTE", own);
-    }
+    if (note != before.text(Field::addlInfo))
+        replaceAll("NOTE", note);
     if (changed(Field::updated))
         replaceAll("REV", ours("REV") ? ours("REV")->value : QString());
 
