@@ -38,8 +38,13 @@ QString withoutExtras(const QString &info, const QString &note, const QString &i
     return own.join(QLatin1Char('\n'));
 }
 
-// The one line of these bytes.
-Line lineOf(const QByteArray &bytes) { return readVCardLines(bytes).front(); }
+// The one line of these bytes, numbered as the line `was`.
+Line lineOf(const QByteArray &bytes, const Line &was)
+{
+    Line line = readVCardLines(bytes).front();
+    line.number = was.number;
+    return line;
+}
 
 } // namespace
 
@@ -51,27 +56,37 @@ QByteArray merged(const QByteArray &card, const Contact &c)
     return out;
 }
 
-Lines merged(const Lines &lines, const Contact &c)
+Lines merged(Lines lines, const Contact &c)
 {
     const Card card = readCard(lines);
     QStringList notes;
     FieldLines from{};
     const Contact before = store::asStored(fit(card, notes, Extras::leftInCard, &from));
     const Contact now = store::asStored(c);
+    // The note as the card will say it.
+    QString note = now.text(Field::addlInfo);
+    if (note != before.text(Field::addlInfo)) {
+        // As an import fits the card: the note with what has no column of its own.
+        const QString imported = store::asStored(fit(card, notes, Extras::intoInfo)).text(Field::addlInfo);
+        note = note == imported ? before.text(Field::addlInfo) : withoutExtras(note, before.text(Field::addlInfo), imported);
+    }
     const bool v4 = std::any_of(lines.begin(), lines.end(), [](const Line &l) { return l.name == "VERSION" && l.value == QLatin1String("4.0"); });
     // The lines of our own card for the contact, written when one is wanted.
     std::optional<Lines> mine;
     auto ours = [&](const QByteArray &property, const char *type = nullptr) -> const Line * {
-        if (!mine)
-            mine = readVCardLines(writeVCards({now}, v4 ? VCardVersion::v4 : VCardVersion::v3));
+        if (!mine) {
+            Contact written = now;
+            written[Field::addlInfo] = note;
+            mine = readVCardLines(writeVCards({written}, v4 ? VCardVersion::v4 : VCardVersion::v3));
+        }
         for (const Line &l : *mine)
             if (l.name == property && (!type || l.holds(type)))
                 return &l;
         return nullptr;
     };
-    // Each line of the card as it will be sent: as it came unless a field
-    // of ours changed it; with no bytes when it goes.
-    Lines sent = lines;
+    // Each of `lines` becomes the line as it will be sent: as it came unless
+    // a field of ours changed it; with no bytes when it goes. `added` gets
+    // the lines of ours for fields the card had none for.
     Lines added;
     auto changed = [&](Field f) { return before.text(f) != now.text(f); };
     // The index of the first line that is so, -1 for none.
@@ -96,9 +111,9 @@ Lines merged(const Lines &lines, const Contact &c)
         for (size_t i = size_t(first); i < lines.size(); ++i)
             if (lines[i].name == property) {
                 if (qsizetype(i) == first && !value.isEmpty())
-                    sent[i] = lineOf(withValue(lines[i], value));
+                    lines[i] = lineOf(withValue(lines[i], value), lines[i]);
                 else
-                    sent[i].raw.clear();
+                    lines[i].raw.clear();
             }
     };
 
@@ -106,17 +121,12 @@ Lines merged(const Lines &lines, const Contact &c)
         replaceAll("FN", now.text(Field::name));
         // N is written from the name: ours at the place of the card's.
         if (const qsizetype n = firstOf("N"); n >= 0 && ours("N"))
-            sent[size_t(n)] = *ours("N");
+            lines[size_t(n)] = lineOf(ours("N")->raw, lines[size_t(n)]);
         else
             addOurs("N");
     }
-    if (changed(Field::addlInfo)) {
-        // As an import fits the card: the note with what has no column of its own.
-        const QString imported = store::asStored(fit(card, notes, Extras::intoInfo)).text(Field::addlInfo);
-        const QString own = withoutExtras(now.text(Field::addlInfo), before.text(Field::addlInfo), imported);
-        if (now.text(Field::addlInfo) != imported && own != before.text(Field::addlInfo))
-            replaceAll("NOTE", own);
-    }
+    if (note != before.text(Field::addlInfo))
+        replaceAll("NOTE", note);
     if (changed(Field::updated))
         replaceAll("REV", ours("REV") ? ours("REV")->value : QString());
 
@@ -146,9 +156,9 @@ Lines merged(const Lines &lines, const Contact &c)
             for (qsizetype part = 0; part < left.size() && size_t(part) < parts.size(); ++part)
                 left[part] = parts[size_t(part)].value_or(left[part]);
             if (std::all_of(left.begin(), left.end(), [](const QString &p) { return p.isEmpty(); }))
-                sent[size_t(at)].raw.clear();
+                lines[size_t(at)].raw.clear();
             else
-                sent[size_t(at)] = lineOf(withParts(lines[size_t(at)], parts));
+                lines[size_t(at)] = lineOf(withParts(lines[size_t(at)], parts), lines[size_t(at)]);
         }
     }
 
@@ -161,13 +171,13 @@ Lines merged(const Lines &lines, const Contact &c)
         if (at < 0)
             addOurs(own.vcardProperty, type.isEmpty() ? nullptr : type.constData());
         else if (now.text(own.field).isEmpty())
-            sent[size_t(at)].raw.clear();
+            lines[size_t(at)].raw.clear();
         else
-            sent[size_t(at)] = lineOf(withValue(lines[size_t(at)], now.text(own.field)));
+            lines[size_t(at)] = lineOf(withValue(lines[size_t(at)], now.text(own.field)), lines[size_t(at)]);
     }
 
     Lines out;
-    for (Line &line : sent) {
+    for (Line &line : lines) {
         if (line.name == "END") {
             out.insert(out.end(), added.begin(), added.end());
             added.clear();

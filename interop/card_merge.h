@@ -26,6 +26,6 @@ namespace interop {
 // with no value goes.
 QByteArray merged(const QByteArray &card, const store::Contact &c);
 // The same for the lines of a card read once: the lines of the card merged.
-std::vector<VCardLine> merged(const std::vector<VCardLine> &card, const store::Contact &c);
+std::vector<VCardLine> merged(std::vector<VCardLine> card, const store::Contact &c);
 
 } // namespace interop

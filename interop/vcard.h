@@ -80,7 +80,8 @@ void eachSearchedValue(QByteArrayView card, const std::function<void(std::string
 
 // The line with another value in place of its own, its group, parameters
 // and line break kept, folded as the writer folds: a text value escaped, a
-// tel: URI still one.
+// tel: URI still one, a quoted-printable value still quoted-printable (in
+// UTF-8) and broken by soft line breaks.
 QByteArray withValue(const VCardLine &line, const QString &value);
 // The line of a structured value (ADR) with the parts that `parts` has a
 // value for replaced, the others kept as the line wrote them.

@@ -223,6 +223,12 @@ QByteArray paramValue(const VCardLine &line, QByteArrayView name)
 
 bool quotedPrintable(const VCardLine &line) { return paramValue(line, "ENCODING") == "QUOTED-PRINTABLE"; }
 
+bool inline64(const VCardLine &line)
+{
+    const QByteArray encoding = paramValue(line, "ENCODING");
+    return encoding == "B" || encoding == "BASE64";
+}
+
 // The bytes quoted-printable: '=', a blank at the end and what is no
 // printable ASCII as =XX.
 std::string quotedPrintableOf(Bytes text)
@@ -418,11 +424,35 @@ QByteArray mediaType(QByteArrayView property, QByteArrayView type)
     return kind + type.toByteArray().toLower();
 }
 
+// Whether the line is a line of the version as it is: no parameter, name or
+// value that lineIn changes.
+bool alike(const VCardLine &line, bool to4, bool preferred)
+{
+    bool typedPref = false;
+    for (const auto &[name, value] : line.params) {
+        typedPref = typedPref || (name == "TYPE" && value == "PREF");
+        if (name == "ENCODING" || name == "CHARSET" || (!to4 && (name == "PREF" || name == "VALUE")))
+            return false;
+    }
+    // A bare 2.1 parameter: a part of the head without '=' (a quoted one holds none).
+    for (qsizetype at = line.text.indexOf(';'); at >= 0 && at < line.valueAt; at = line.text.indexOf(';', at + 1)) {
+        const qsizetype end = line.text.indexOf(';', at + 1);
+        if (!QByteArrayView(line.text).sliced(at, std::min(end < 0 ? line.valueAt : end, line.valueAt) - at).contains('='))
+            return false;
+    }
+    if (to4)
+        return !typedPref && !among(line.name, kOnlyIn3);
+    return typedPref == preferred && !among(line.name, kOnlyIn4) && !among(line.name, kBinary) &&
+           !(line.name == "TEL" && line.text.sliced(line.valueAt).startsWith("tel:"));
+}
+
 // The line as a line of `version`; the very line when nothing changes.
 // `preferred`: whether it is the most preferred of its property's lines,
 // which is all 3.0 can say of a preference.
 QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
 {
+    if (alike(line, to4, preferred))
+        return line.raw;
     QList<QByteArray> parts = headParts(line);
     QByteArray value = line.text.mid(line.valueAt);
     std::vector<Param> params;
@@ -459,19 +489,21 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
     }
     // Text in a charset or a transfer encoding of 2.1 becomes UTF-8 text.
     QList<QByteArray> encoding = take("ENCODING");
-    if (!take("CHARSET").isEmpty() || encoding.removeIf([](const QByteArray &e) {
-            return sameWord(e, "QUOTED-PRINTABLE") || sameWord(e, "8BIT") || sameWord(e, "7BIT");
-        }) > 0) {
+    const bool charset = !take("CHARSET").isEmpty();
+    const bool textEncoding = encoding.removeIf([](const QByteArray &e) {
+        return sameWord(e, "QUOTED-PRINTABLE") || sameWord(e, "8BIT") || sameWord(e, "7BIT");
+    }) > 0;
+    if (charset || textEncoding) {
         value = plainText(line);
         changed = true;
     }
     const bool binary = among(line.name, kBinary);
-    const bool inline64 = !encoding.isEmpty() && (sameWord(encoding[0], "B") || sameWord(encoding[0], "BASE64"));
+    const bool base64 = inline64(line);
     QList<QByteArray> types = take("TYPE");
     const bool typedPref = types.removeIf([](const QByteArray &t) { return sameWord(t, "PREF"); }) > 0;
     if (to4) {
         changed = changed || typedPref;
-        if (binary && inline64) {
+        if (binary && base64) {
             value = "data:" + mediaType(line.name, types.value(0)) + ";base64," + value;
             types.clear();
             changed = true;
@@ -486,7 +518,7 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
         const QList<QByteArray> pref = take("PREF");
         const QList<QByteArray> valueType = take("VALUE");
         changed = changed || !pref.isEmpty() || !valueType.isEmpty() || typedPref != preferred;
-        if (inline64) {
+        if (base64) {
             changed = changed || !sameWord(encoding[0], "B");
             encoding = {"b"};
         }
@@ -500,7 +532,7 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
         } else if (sameWord(line.name, "TEL") && value.startsWith("tel:")) {
             value = QByteArray::fromPercentEncoding(value.mid(4));
             changed = true;
-        } else if (binary && value.contains(':') && !inline64) {
+        } else if (binary && value.contains(':') && !base64) {
             take("MEDIATYPE");
             params.push_back({"VALUE", {"uri"}});
             changed = true;
@@ -526,6 +558,54 @@ QByteArray lineIn(const VCardLine &line, bool to4, bool preferred)
     return out;
 }
 
+// The lines with 2.1 inline data that goes on in lines of its own, without
+// folding, as one line each; the very `lines` when there is none, else
+// `joined` made of them.
+const std::vector<VCardLine> &unfolded(const std::vector<VCardLine> &lines, std::vector<VCardLine> &joined)
+{
+    auto goesOn = [](const VCardLine &line) { return line.name.isEmpty() && !line.text.contains(':'); };
+    bool any = false;
+    for (size_t i = 1; i < lines.size() && !any; ++i)
+        any = goesOn(lines[i]) && inline64(lines[i - 1]);
+    if (!any)
+        return lines;
+    for (const VCardLine &line : lines) {
+        if (goesOn(line) && !joined.empty() && inline64(joined.back())) {
+            joined.back().text += line.text.trimmed();
+            joined.back().raw += line.raw;
+        } else {
+            joined.push_back(line);
+        }
+    }
+    return joined;
+}
+
+// 3.0 says no more than which lines are preferred, and a reader takes the
+// first of those: the lines of a property ranked by PREF=n take its places
+// (in `placed`) in the order of their ranks, the first among equals first,
+// and the most preferred are marked in `preferred`.
+void rankIn3(const std::vector<VCardLine> &lines, std::vector<const VCardLine *> &placed, std::vector<bool> &preferred)
+{
+    std::vector<size_t> byName;
+    for (size_t i = 0; i < lines.size(); ++i)
+        byName.push_back(i);
+    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return lines[a].name < lines[b].name; });
+    auto morePreferred = [](const VCardLine *a, const VCardLine *b) { return rank(*a) < rank(*b); };
+    for (auto from = byName.begin(); from != byName.end();) {
+        const auto to = std::find_if(from, byName.end(), [&](size_t i) { return lines[i].name != lines[*from].name; });
+        std::vector<const VCardLine *> ranked;
+        for (auto i = from; i != to; ++i)
+            ranked.push_back(&lines[*i]);
+        if (std::any_of(ranked.begin(), ranked.end(), [](const VCardLine *l) { return !paramValue(*l, "PREF").isEmpty(); }))
+            std::stable_sort(ranked.begin(), ranked.end(), morePreferred);
+        const int first = rank(**std::min_element(ranked.begin(), ranked.end(), morePreferred));
+        for (const VCardLine *line : ranked) {
+            placed[*from] = line;
+            preferred[*from++] = first < 101 && rank(*line) == first;
+        }
+    }
+}
+
 } // namespace
 
 QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy)
@@ -541,8 +621,10 @@ QByteArray inUtf8(const VCardLine &line, QByteArrayView legacy)
     return out;
 }
 
-QByteArray inVersion(const std::vector<VCardLine> &lines, VCardVersion version)
+QByteArray inVersion(const std::vector<VCardLine> &card, VCardVersion version)
 {
+    std::vector<VCardLine> joined;
+    const std::vector<VCardLine> &lines = unfolded(card, joined);
     const bool to4 = version == VCardVersion::v4;
     const char *const wanted = to4 ? "4.0" : "3.0";
     QByteArray out;
@@ -554,32 +636,12 @@ QByteArray inVersion(const std::vector<VCardLine> &lines, VCardVersion version)
             out += line.raw;
         return out;
     }
-    // 3.0 says no more than which lines are preferred, and a reader takes
-    // the first of those: the lines of a property ranked by PREF=n take its
-    // places in the order of their ranks, the first among equals first.
     std::vector<const VCardLine *> placed;
-    std::vector<bool> preferred(lines.size());
-    std::vector<size_t> byName;
-    for (const VCardLine &line : lines) {
-        byName.push_back(placed.size());
+    for (const VCardLine &line : lines)
         placed.push_back(&line);
-    }
-    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return lines[a].name < lines[b].name; });
-    auto morePreferred = [](const VCardLine *a, const VCardLine *b) { return rank(*a) < rank(*b); };
-    for (auto from = byName.begin(); from != byName.end();) {
-        const auto to = std::find_if(from, byName.end(), [&](size_t i) { return lines[i].name != lines[*from].name; });
-        std::vector<const VCardLine *> ranked;
-        for (auto i = from; i != to; ++i)
-            ranked.push_back(&lines[*i]);
-        const bool ranks = std::any_of(ranked.begin(), ranked.end(), [](const VCardLine *l) { return !paramValue(*l, "PREF").isEmpty(); });
-        if (!to4 && ranks)
-            std::stable_sort(ranked.begin(), ranked.end(), morePreferred);
-        const int first = rank(**std::min_element(ranked.begin(), ranked.end(), morePreferred));
-        for (const VCardLine *line : ranked) {
-            placed[*from] = line;
-            preferred[*from++] = first < 101 && rank(*line) == first;
-        }
-    }
+    std::vector<bool> preferred(lines.size());
+    if (!to4)
+        rankIn3(lines, placed, preferred);
     for (size_t i = 0; i < lines.size(); ++i) {
         const VCardLine &line = *placed[i];
         if (line.name.isEmpty() || line.name == "BEGIN" || line.name == "END")

@@ -531,6 +531,9 @@ void TestImport::anEditedCardGoesOutWithTheEdits_data()
     QTest::newRow("an extra taken out leaves the note")
         << extras << Edits{{info, "Hello\nTitle: Boss"}} << QStringList{"NOTE:Hello", "TITLE:Boss", "TEL;TYPE=FAX:1"}
         << QStringList{"Title: "};
+    QTest::newRow("a note written on a card with none")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTITLE:Boss\r\nEND:VCARD\r\n") << Edits{{info, "Hi\nTitle: Boss"}}
+        << QStringList{"NOTE:Hi", "TITLE:Boss"} << QStringList{"Title: "};
     QTest::newRow("the note cleared, the extras left")
         << extras << Edits{{info, "Phone (fax): 1\nTitle: Boss"}} << QStringList{"TITLE:Boss", "TEL;TYPE=FAX:1"}
         << QStringList{"NOTE"};

@@ -44,6 +44,8 @@ private slots:
     void structuredValuesSplitWhereNoBackslashEscapes_data();
     void structuredValuesSplitWhereNoBackslashEscapes();
     void aSearchFindsACardByItsValues();
+    void aCardGoesIntoAnotherVersion_data();
+    void aCardGoesIntoAnotherVersion();
 };
 
 void TestVCard::readsCases_data()
@@ -435,6 +437,50 @@ void TestVCard::aSearchFindsACardByItsValues()
     QCOMPARE(values, (QStringList{"Anna Berg", "Berg", "Anna", "anna@work.example", "anna.old@example.org",
                                   QString::fromUtf8("M\xC3\xBChlenweg 7"), "Bonn", "53111", "Acme Tools", "Sales",
                                   "friends,choir"}));
+}
+
+void TestVCard::aCardGoesIntoAnotherVersion_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<interop::VCardVersion>("version");
+    QTest::addColumn<QStringList>("lines"); // in this order, unfolded, among the others
+
+    const QByteArray unfoldedData = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:AAAA\r\n"
+                                    "BBBB\r\nCCCC\r\n\r\nNOTE:after\r\nEND:VCARD\r\n";
+    QTest::newRow("2.1 inline data in lines of its own, as 4.0")
+        << unfoldedData << interop::VCardVersion::v4 << QStringList{"PHOTO:data:image/jpeg;base64,AAAABBBBCCCC", "NOTE:after"};
+    QTest::newRow("2.1 inline data in lines of its own, as 3.0")
+        << unfoldedData << interop::VCardVersion::v3 << QStringList{"PHOTO;ENCODING=b;TYPE=JPEG:AAAABBBBCCCC", "NOTE:after"};
+    QTest::newRow("2.1 quoted-printable text in a charset")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;HOME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:eins=0D=0Azwei =E4 =\r\n"
+                      "drei\r\nEND:VCARD\r\n")
+        << interop::VCardVersion::v4 << QStringList{"NOTE;TYPE=HOME:eins\\nzwei \u00e4 drei"};
+    // 3.0 has only TYPE=PREF: the most preferred has it, even at PREF=2, and
+    // the others follow in the order of their ranks, the unranked last.
+    QTest::newRow("PREF ranks as 3.0")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:b@x\r\nFN:Ann\r\nEMAIL;PREF=3:c@x\r\nEMAIL;TYPE=work;PREF=2:a@x\r\nEND:VCARD\r\n")
+        << interop::VCardVersion::v3 << QStringList{"EMAIL;TYPE=work,PREF:a@x", "FN:Ann", "EMAIL:c@x", "EMAIL:b@x"};
+}
+
+// Every line of the card in the other version is a property of it.
+void TestVCard::aCardGoesIntoAnotherVersion()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(interop::VCardVersion, version);
+    QFETCH(QStringList, lines);
+    const QByteArray converted = interop::inVersion(interop::readVCardLines(card), version);
+    QStringList read;
+    for (const interop::VCardLine &line : interop::readVCardLines(converted)) {
+        QVERIFY2(!line.name.isEmpty(), line.text.constData());
+        QVERIFY2(!line.holds("CHARSET") && (!line.holds("ENCODING") || line.holds("B")), line.text.constData());
+        read << QString::fromUtf8(line.text);
+    }
+    QCOMPARE(read.value(1), version == interop::VCardVersion::v4 ? "VERSION:4.0" : "VERSION:3.0");
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        at = read.indexOf(line, at);
+        QVERIFY2(at >= 0, qPrintable(line + " is not in its place in\n" + read.join('\n')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVCard)

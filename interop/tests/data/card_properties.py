@@ -28,7 +28,7 @@ ENCODINGS = {"QUOTED-PRINTABLE", "BASE64", "8BIT", "7BIT", "B"}
 # What a version cannot hold as the card said it. The value is compared as
 # text (or as the bytes of inline data) whatever its transfer encoding and
 # charset, so those are no parameters to compare; a version must not name
-# them otherwise than it can (FORBIDDEN). Besides:
+# them otherwise than it can (see forbidden). Besides:
 # - 3.0 says only which lines of a property are preferred (TYPE=pref), not
 #   by how much: a 4.0 card's PREF=2 is not kept as such. The preference is
 #   compared as the most preferred lines and the order a reader ranks all
