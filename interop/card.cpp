@@ -207,7 +207,7 @@ void Gatherer::add(const Card &card)
     store::Contact contact = fit(card, read_.notes, extras_);
     size_t hash = 0;
     for (const auto &value : contact.values)
-        hash = qHashMulti(hash, value.has_value(), value.value_or(QString()));
+        hash = qHashMulti(hash, value.has_value(), value ? QStringView(*value) : QStringView());
     for (auto it = kept_.constFind(hash); it != kept_.cend() && it.key() == hash; ++it) {
         if (read_.contacts[it.value()] == contact) {
             read_.notes << QStringLiteral("%1: the same card as on %2; it was read once")

@@ -4,6 +4,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,27 @@ bool same(Bytes a, Bytes b)
         if (upper(a[i]) != upper(b[i]))
             return false;
     return true;
+}
+
+// Where the first of the characters of `set` is at or after `from`, or npos:
+// a plain loop, as find_first_of looks each byte up in the set with a call.
+template <size_t N> size_t firstOf(Bytes s, size_t from, const char (&set)[N])
+{
+    for (size_t i = from; i < s.size(); ++i)
+        for (size_t k = 0; k + 1 < N; ++k)
+            if (s[i] == set[k])
+                return i;
+    return Bytes::npos;
+}
+
+// Whether the bytes hold `word` (a word of capital letters) in any case.
+bool holdsWord(Bytes bytes, Bytes word)
+{
+    const char first[] = {word[0], char(word[0] - 'A' + 'a'), '\0'};
+    for (size_t at = 0; (at = firstOf(bytes, at, first)) != Bytes::npos; ++at)
+        if (same(bytes.substr(at, word.size()), word))
+            return true;
+    return false;
 }
 
 // The pieces of a raw value between the separators that no backslash escapes.
@@ -75,7 +97,7 @@ bool parse(Bytes line, Property &p)
 {
     p.params.clear();
     p.group = {};
-    size_t i = line.find_first_of(";:");
+    size_t i = firstOf(line, 0, ";:");
     if (i == Bytes::npos || i == 0)
         return false;
     p.name = line.substr(0, i);
@@ -85,7 +107,7 @@ bool parse(Bytes line, Property &p)
     }
     while (i < line.size() && line[i] == ';') {
         const size_t start = ++i;
-        i = line.find_first_of("=;:", i);
+        i = firstOf(line, i, "=;:");
         if (i == Bytes::npos)
             return false;
         const Bytes name = line.substr(start, i - start);
@@ -110,9 +132,9 @@ bool parse(Bytes line, Property &p)
                         break;
                     from = comma + 1;
                 }
-                i = line.find_first_of(",;:", end + 1);
+                i = firstOf(line, end + 1, ",;:");
             } else {
-                end = line.find_first_of(",;:", i);
+                end = firstOf(line, i, ",;:");
                 if (end == Bytes::npos)
                     return false;
                 p.params.emplace_back(name, line.substr(i, end - i));
@@ -452,7 +474,7 @@ private:
 // quoted-printable value ends in a soft line break.
 class LineReader {
 public:
-    explicit LineReader(Bytes data) : data_(data) {}
+    explicit LineReader(Bytes data) : data_(data), nextCr_(following('\r')), nextLf_(following('\n')) {}
 
     // Where the next line starts in the data.
     size_t position() const { return pos_; }
@@ -488,7 +510,11 @@ private:
     // file written again in text mode).
     Bytes physical()
     {
-        const size_t end = std::min(data_.find_first_of("\r\n", pos_), data_.size());
+        if (nextCr_ < pos_)
+            nextCr_ = following('\r');
+        if (nextLf_ < pos_)
+            nextLf_ = following('\n');
+        const size_t end = std::min(nextCr_, nextLf_);
         const Bytes line = data_.substr(pos_, end - pos_);
         pos_ = end;
         while (pos_ < data_.size() && data_[pos_] == '\r' && pos_ - end < 2)
@@ -499,6 +525,15 @@ private:
         return line;
     }
 
+    // Where the next `c` from here is, or the end of the data.
+    size_t following(char c) const
+    {
+        if (pos_ >= data_.size())
+            return data_.size();
+        const void *at = std::memchr(data_.data() + pos_, c, data_.size() - pos_);
+        return at ? size_t(static_cast<const char *>(at) - data_.data()) : data_.size();
+    }
+
     bool continues(Bytes line)
     {
         if (pos_ >= data_.size())
@@ -507,13 +542,8 @@ private:
             return true;
         if (line.empty() || line.back() != '=')
             return false;
-        if (quoted_ < 0) {
-            const Bytes head = line.substr(0, line.find(':'));
-            quoted_ = 0;
-            for (size_t at = 0; (at = head.find_first_of("Qq", at)) != Bytes::npos; ++at)
-                if (same(head.substr(at, 16), "QUOTED-PRINTABLE"))
-                    quoted_ = 1;
-        }
+        if (quoted_ < 0)
+            quoted_ = holdsWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
         return quoted_ == 1;
     }
 
@@ -522,6 +552,9 @@ private:
     int lineNo_ = 0;
     int quoted_ = -1; // whether the logical line is quoted-printable; -1 not known yet
     std::string joined_;
+    // The first CR and the first LF from where a line last started (or the
+    // end): each found once, not looked for again byte by byte per line.
+    size_t nextCr_, nextLf_;
 };
 
 } // namespace
@@ -703,7 +736,7 @@ namespace {
 // charset is recoded and names none.
 QByteArray keptText(QByteArrayView card, QByteArrayView legacy)
 {
-    const bool named = card.toByteArray().toUpper().contains("CHARSET=");
+    const bool named = holdsWord(Bytes(card.data(), size_t(card.size())), "CHARSET=");
     if (!named && isUtf8(card))
         return card.toByteArray();
     if (!named)
