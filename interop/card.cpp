@@ -192,6 +192,15 @@ QString phoneKind(const QString &typeText)
     return {};
 }
 
+void Gatherer::expect(size_t count)
+{
+    read_.contacts.reserve(read_.contacts.size() + count);
+    read_.cards.reserve(read_.cards.size() + count);
+    where_.reserve(where_.size() + count);
+    uids_.reserve(uids_.size() + qsizetype(count));
+    kept_.reserve(kept_.size() + qsizetype(count));
+}
+
 void Gatherer::add(const Card &card)
 {
     if (!card.uid.isEmpty()) {

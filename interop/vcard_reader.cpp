@@ -731,12 +731,33 @@ void eachSearchedValue(QByteArrayView card, const std::function<void(std::string
 
 namespace {
 
+// Whether the text names the parameter `name` (capital letters), in any
+// case: where an '=' follows it, found with memchr.
+bool namesParameter(Bytes text, Bytes name)
+{
+    for (size_t at = text.find('='); at != Bytes::npos; at = text.find('=', at + 1))
+        if (at >= name.size() && same(text.substr(at - name.size(), name.size()), name))
+            return true;
+    return false;
+}
+
+// About how many cards the bytes hold, as writers begin them.
+size_t cardsAbout(QByteArrayView data)
+{
+    constexpr Bytes kBegin = "BEGIN:VCARD";
+    const Bytes text(data.data(), size_t(data.size()));
+    size_t count = 0;
+    for (size_t at = text.find(kBegin); at != Bytes::npos; at = text.find(kBegin, at + kBegin.size()))
+        ++count;
+    return count;
+}
+
 // A card as it is kept: in UTF-8, so that it reads alike on its own, away
 // from the file whose charset it was written in; a line that names its
 // charset is recoded and names none.
 QByteArray keptText(QByteArrayView card, QByteArrayView legacy)
 {
-    const bool named = holdsWord(Bytes(card.data(), size_t(card.size())), "CHARSET=");
+    const bool named = namesParameter(Bytes(card.data(), size_t(card.size())), "CHARSET");
     if (!named && isUtf8(card))
         return card.toByteArray();
     if (!named)
@@ -822,6 +843,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
 {
     Imported read;
     Gatherer gathered(read, extras);
+    gathered.expect(cardsAbout(data));
     readCards(data, read.notes, [&](const Card &card) { gathered.add(card); });
     return read;
 }
