@@ -212,12 +212,18 @@ Bytes bytesOf(const QByteArray &b) { return Bytes(b.constData(), size_t(b.size()
 // The kinds that TYPE parameters give (see VCardLine::kind).
 template <typename Params> QString kindOf(const Params &params)
 {
-    QStringList types;
-    for (const auto &[n, v] : params)
-        if (same(bytesOf(n), "TYPE") && !same(bytesOf(v), "PREF") && !same(bytesOf(v), "VOICE") &&
-            !same(bytesOf(v), "INTERNET") && !same(bytesOf(v), "X400"))
-            types << QString::fromStdString(caretDecoded(bytesOf(v))).toLower();
-    return types.join(QStringLiteral(", "));
+    QString kinds; // built in place: most lines have one type, many have none
+    for (const auto &[n, v] : params) {
+        const Bytes type = bytesOf(v);
+        if (!same(bytesOf(n), "TYPE") || same(type, "PREF") || same(type, "VOICE") || same(type, "INTERNET") ||
+            same(type, "X400"))
+            continue;
+        if (!kinds.isEmpty())
+            kinds += QLatin1String(", ");
+        kinds += (type.find('^') == Bytes::npos ? QString::fromUtf8(view(type))
+                                                : QString::fromStdString(caretDecoded(type))).toLower();
+    }
+    return kinds;
 }
 
 // A TEL value as a number: a tel: URI is its number.
