@@ -282,9 +282,11 @@ public:
             if (card_.name.isEmpty())
                 card_.name = text(value);
         } else if (same(name, "N")) {
-            // Read only when the card has no FN.
-            nValue_.assign(value);
-            nCharset_.assign(charset_);
+            // Read only when the card has no FN: kept unless an FN came first.
+            if (card_.name.trimmed().isEmpty()) {
+                nValue_.assign(value);
+                nCharset_.assign(charset_);
+            }
         } else if (same(name, "ADR")) {
             address(p, parts(value));
         } else if (same(name, "TEL")) {
