@@ -192,6 +192,15 @@ QString phoneKind(const QString &typeText)
     return {};
 }
 
+void Gatherer::expect(size_t count)
+{
+    read_.contacts.reserve(read_.contacts.size() + count);
+    read_.cards.reserve(read_.cards.size() + count);
+    where_.reserve(where_.size() + count);
+    uids_.reserve(uids_.size() + qsizetype(count));
+    kept_.reserve(kept_.size() + qsizetype(count));
+}
+
 void Gatherer::add(const Card &card)
 {
     if (!card.uid.isEmpty()) {
@@ -207,7 +216,7 @@ void Gatherer::add(const Card &card)
     store::Contact contact = fit(card, read_.notes, extras_);
     size_t hash = 0;
     for (const auto &value : contact.values)
-        hash = qHashMulti(hash, value.has_value(), value.value_or(QString()));
+        hash = qHashMulti(hash, value.has_value(), value ? QStringView(*value) : QStringView());
     for (auto it = kept_.constFind(hash); it != kept_.cend() && it.key() == hash; ++it) {
         if (read_.contacts[it.value()] == contact) {
             read_.notes << QStringLiteral("%1: the same card as on %2; it was read once")

@@ -98,6 +98,8 @@ class Gatherer {
 public:
     Gatherer(Imported &read, Extras extras) : read_(read), extras_(extras) {}
     void add(const Card &card);
+    // Makes room for about `count` cards at once, not as they come.
+    void expect(size_t count);
 
 private:
     Imported &read_;

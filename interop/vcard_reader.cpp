@@ -4,6 +4,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,27 @@ bool same(Bytes a, Bytes b)
         if (upper(a[i]) != upper(b[i]))
             return false;
     return true;
+}
+
+// Where the first of the characters of `set` is at or after `from`, or npos:
+// a plain loop, as find_first_of looks each byte up in the set with a call.
+template <size_t N> size_t firstOf(Bytes s, size_t from, const char (&set)[N])
+{
+    for (size_t i = from; i < s.size(); ++i)
+        for (size_t k = 0; k + 1 < N; ++k)
+            if (s[i] == set[k])
+                return i;
+    return Bytes::npos;
+}
+
+// Whether the bytes hold `word` (a word of capital letters) in any case.
+bool holdsWord(Bytes bytes, Bytes word)
+{
+    const char first[] = {word[0], char(word[0] - 'A' + 'a'), '\0'};
+    for (size_t at = 0; (at = firstOf(bytes, at, first)) != Bytes::npos; ++at)
+        if (same(bytes.substr(at, word.size()), word))
+            return true;
+    return false;
 }
 
 // The pieces of a raw value between the separators that no backslash escapes.
@@ -75,7 +97,7 @@ bool parse(Bytes line, Property &p)
 {
     p.params.clear();
     p.group = {};
-    size_t i = line.find_first_of(";:");
+    size_t i = firstOf(line, 0, ";:");
     if (i == Bytes::npos || i == 0)
         return false;
     p.name = line.substr(0, i);
@@ -85,7 +107,7 @@ bool parse(Bytes line, Property &p)
     }
     while (i < line.size() && line[i] == ';') {
         const size_t start = ++i;
-        i = line.find_first_of("=;:", i);
+        i = firstOf(line, i, "=;:");
         if (i == Bytes::npos)
             return false;
         const Bytes name = line.substr(start, i - start);
@@ -110,9 +132,9 @@ bool parse(Bytes line, Property &p)
                         break;
                     from = comma + 1;
                 }
-                i = line.find_first_of(",;:", end + 1);
+                i = firstOf(line, end + 1, ",;:");
             } else {
-                end = line.find_first_of(",;:", i);
+                end = firstOf(line, i, ",;:");
                 if (end == Bytes::npos)
                     return false;
                 p.params.emplace_back(name, line.substr(i, end - i));
@@ -190,12 +212,18 @@ Bytes bytesOf(const QByteArray &b) { return Bytes(b.constData(), size_t(b.size()
 // The kinds that TYPE parameters give (see VCardLine::kind).
 template <typename Params> QString kindOf(const Params &params)
 {
-    QStringList types;
-    for (const auto &[n, v] : params)
-        if (same(bytesOf(n), "TYPE") && !same(bytesOf(v), "PREF") && !same(bytesOf(v), "VOICE") &&
-            !same(bytesOf(v), "INTERNET") && !same(bytesOf(v), "X400"))
-            types << QString::fromStdString(caretDecoded(bytesOf(v))).toLower();
-    return types.join(QStringLiteral(", "));
+    QString kinds; // built in place: most lines have one type, many have none
+    for (const auto &[n, v] : params) {
+        const Bytes type = bytesOf(v);
+        if (!same(bytesOf(n), "TYPE") || same(type, "PREF") || same(type, "VOICE") || same(type, "INTERNET") ||
+            same(type, "X400"))
+            continue;
+        if (!kinds.isEmpty())
+            kinds += QLatin1String(", ");
+        kinds += (type.find('^') == Bytes::npos ? QString::fromUtf8(view(type))
+                                                : QString::fromStdString(caretDecoded(type))).toLower();
+    }
+    return kinds;
 }
 
 // A TEL value as a number: a tel: URI is its number.
@@ -254,9 +282,11 @@ public:
             if (card_.name.isEmpty())
                 card_.name = text(value);
         } else if (same(name, "N")) {
-            // Read only when the card has no FN.
-            nValue_.assign(value);
-            nCharset_.assign(charset_);
+            // Read only when the card has no FN: kept unless an FN came first.
+            if (card_.name.trimmed().isEmpty()) {
+                nValue_.assign(value);
+                nCharset_.assign(charset_);
+            }
         } else if (same(name, "ADR")) {
             address(p, parts(value));
         } else if (same(name, "TEL")) {
@@ -452,7 +482,7 @@ private:
 // quoted-printable value ends in a soft line break.
 class LineReader {
 public:
-    explicit LineReader(Bytes data) : data_(data) {}
+    explicit LineReader(Bytes data) : data_(data), nextCr_(following('\r')), nextLf_(following('\n')) {}
 
     // Where the next line starts in the data.
     size_t position() const { return pos_; }
@@ -488,7 +518,11 @@ private:
     // file written again in text mode).
     Bytes physical()
     {
-        const size_t end = std::min(data_.find_first_of("\r\n", pos_), data_.size());
+        if (nextCr_ < pos_)
+            nextCr_ = following('\r');
+        if (nextLf_ < pos_)
+            nextLf_ = following('\n');
+        const size_t end = std::min(nextCr_, nextLf_);
         const Bytes line = data_.substr(pos_, end - pos_);
         pos_ = end;
         while (pos_ < data_.size() && data_[pos_] == '\r' && pos_ - end < 2)
@@ -499,6 +533,15 @@ private:
         return line;
     }
 
+    // Where the next `c` from here is, or the end of the data.
+    size_t following(char c) const
+    {
+        if (pos_ >= data_.size())
+            return data_.size();
+        const void *at = std::memchr(data_.data() + pos_, c, data_.size() - pos_);
+        return at ? size_t(static_cast<const char *>(at) - data_.data()) : data_.size();
+    }
+
     bool continues(Bytes line)
     {
         if (pos_ >= data_.size())
@@ -507,13 +550,8 @@ private:
             return true;
         if (line.empty() || line.back() != '=')
             return false;
-        if (quoted_ < 0) {
-            const Bytes head = line.substr(0, line.find(':'));
-            quoted_ = 0;
-            for (size_t at = 0; (at = head.find_first_of("Qq", at)) != Bytes::npos; ++at)
-                if (same(head.substr(at, 16), "QUOTED-PRINTABLE"))
-                    quoted_ = 1;
-        }
+        if (quoted_ < 0)
+            quoted_ = holdsWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
         return quoted_ == 1;
     }
 
@@ -522,6 +560,9 @@ private:
     int lineNo_ = 0;
     int quoted_ = -1; // whether the logical line is quoted-printable; -1 not known yet
     std::string joined_;
+    // The first CR and the first LF from where a line last started (or the
+    // end): each found once, not looked for again byte by byte per line.
+    size_t nextCr_, nextLf_;
 };
 
 } // namespace
@@ -698,12 +739,33 @@ void eachSearchedValue(QByteArrayView card, const std::function<void(std::string
 
 namespace {
 
+// Whether the text names the parameter `name` (capital letters), in any
+// case: where an '=' follows it, found with memchr.
+bool namesParameter(Bytes text, Bytes name)
+{
+    for (size_t at = text.find('='); at != Bytes::npos; at = text.find('=', at + 1))
+        if (at >= name.size() && same(text.substr(at - name.size(), name.size()), name))
+            return true;
+    return false;
+}
+
+// About how many cards the bytes hold, as writers begin them.
+size_t cardsAbout(QByteArrayView data)
+{
+    constexpr Bytes kBegin = "BEGIN:VCARD";
+    const Bytes text(data.data(), size_t(data.size()));
+    size_t count = 0;
+    for (size_t at = text.find(kBegin); at != Bytes::npos; at = text.find(kBegin, at + kBegin.size()))
+        ++count;
+    return count;
+}
+
 // A card as it is kept: in UTF-8, so that it reads alike on its own, away
 // from the file whose charset it was written in; a line that names its
 // charset is recoded and names none.
 QByteArray keptText(QByteArrayView card, QByteArrayView legacy)
 {
-    const bool named = card.toByteArray().toUpper().contains("CHARSET=");
+    const bool named = namesParameter(Bytes(card.data(), size_t(card.size())), "CHARSET");
     if (!named && isUtf8(card))
         return card.toByteArray();
     if (!named)
@@ -789,6 +851,7 @@ Imported readVCards(QByteArrayView data, Extras extras)
 {
     Imported read;
     Gatherer gathered(read, extras);
+    gathered.expect(cardsAbout(data));
     readCards(data, read.notes, [&](const Card &card) { gathered.add(card); });
     return read;
 }

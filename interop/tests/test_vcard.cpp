@@ -46,6 +46,8 @@ private slots:
     void aSearchFindsACardByItsValues();
     void aCardGoesIntoAnotherVersion_data();
     void aCardGoesIntoAnotherVersion();
+    void everyLineEndReadsAlike_data();
+    void everyLineEndReadsAlike();
 };
 
 void TestVCard::readsCases_data()
@@ -481,6 +483,36 @@ void TestVCard::aCardGoesIntoAnotherVersion()
         at = read.indexOf(line, at);
         QVERIFY2(at >= 0, qPrintable(line + " is not in its place in\n" + read.join('\n')));
     }
+}
+
+void TestVCard::everyLineEndReadsAlike_data()
+{
+    QTest::addColumn<QStringList>("ends"); // taken in turn, line after line
+    QTest::newRow("LF") << QStringList{"\n"};
+    QTest::newRow("CR LF") << QStringList{"\r\n"};
+    QTest::newRow("lone CR") << QStringList{"\r"};
+    QTest::newRow("CR CR LF") << QStringList{"\r\r\n"};
+    QTest::newRow("all of them mixed") << QStringList{"\r", "\n", "\r\r\n", "\r\n"};
+}
+
+void TestVCard::everyLineEndReadsAlike()
+{
+    QFETCH(QStringList, ends);
+    const QByteArrayList lines = {"BEGIN:VCARD", "VERSION:2.1", "FN:Ann Lee", "NOTE:first half ",
+                                  " and the rest", "NOTE;ENCODING=QUOTED-PRINTABLE:soft=", "break", "no colon here",
+                                  "TEL;HOME:555 01", "END:VCARD", "BEGIN:VCARD", "FN:Bo", "END:VCARD"};
+    QByteArray file;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        file += lines[i] + ends[i % ends.size()].toLatin1();
+    const interop::Imported read = interop::readVCards(file);
+    QCOMPARE(read.contacts.size(), size_t(2));
+    QCOMPARE(read.contacts[0].text(Field::name), QString("Ann Lee"));
+    QCOMPARE(read.contacts[0].text(Field::homeNo), QString("555 01"));
+    QVERIFY2(read.contacts[0].text(Field::addlInfo).startsWith("first half and the rest\nsoftbreak"),
+             qPrintable(read.contacts[0].text(Field::addlInfo)));
+    QCOMPARE(read.contacts[1].text(Field::name), QString("Bo"));
+    QCOMPARE(read.notes.size(), 1);
+    QVERIFY2(read.notes[0].startsWith("Line 8: this line is no property"), qPrintable(read.notes[0]));
 }
 
 QTEST_GUILESS_MAIN(TestVCard)
