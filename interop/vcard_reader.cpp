@@ -773,7 +773,9 @@ QByteArray keptText(QByteArrayView card, QByteArrayView legacy)
     QByteArray kept;
     for (const VCardLine &line : readVCardLines(card)) {
         const bool recoded = std::any_of(line.params.begin(), line.params.end(), [](const auto &p) { return p.first == "CHARSET"; });
-        kept += recoded ? inUtf8(line, legacy) : isUtf8(line.raw) ? line.raw : decodeText(line.raw, legacy, legacy).toUtf8();
+        // A head in no charset at all (bytes in a parameter) is read as the file's.
+        const QByteArray text = recoded ? inUtf8(line, legacy) : line.raw;
+        kept += isUtf8(text) ? text : decodeText(text, legacy, legacy).toUtf8();
     }
     return kept;
 }

@@ -47,8 +47,10 @@ void appendFolded(QByteArray &out, Bytes line)
     size_t from = 0, room = 75;
     while (line.size() - from > room) {
         size_t cut = from + room;
-        while ((line[cut] & 0xC0) == 0x80)
+        while (cut > from && (line[cut] & 0xC0) == 0x80)
             --cut;
+        if (cut == from) // no character starts there: bytes that are no UTF-8 are cut where they fall
+            cut = from + room;
         out.append(line.data() + from, qsizetype(cut - from));
         out += "\r\n ";
         from = cut;

@@ -30,6 +30,7 @@ private slots:
     void readsCases_data();
     void readsCases();
     void foldsEscapesAndMarksEveryCard();
+    void aParameterOfNoCharsetIsKeptInUtf8();
     void writesEachFieldsLine_data();
     void writesEachFieldsLine();
     void phoneTypesAreReadWordByWord_data();
@@ -176,6 +177,17 @@ void TestVCard::foldsEscapesAndMarksEveryCard()
         QVERIFY(unfolded.contains("\nUID:urn:uuid:"));
         QVERIFY(unfolded.contains(version == interop::VCardVersion::v4 ? "\nREV:20230405T000000Z" : "\nREV:2023-04-05T00:00:00Z"));
     }
+}
+
+// A line in a named charset is kept in UTF-8, also where a parameter holds
+// bytes of no charset at all.
+void TestVCard::aParameterOfNoCharsetIsKeptInUtf8()
+{
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;X-A=-" + QByteArray(120, '\x98') +
+                            ":Lee;Ann\r\nEND:VCARD\r\n";
+    const interop::Imported read = interop::readVCards(card);
+    QCOMPARE(read.cards.size(), size_t(1));
+    QCOMPARE(QString::fromUtf8(read.cards[0]).toUtf8(), read.cards[0]); // kept in UTF-8
 }
 
 // Each field on the line other programs look for it on, typed as each version types it.
