@@ -91,6 +91,8 @@ using contacts::kMakeCardTable;
 
 std::string_view bytesOf(const QByteArray &b) { return {b.constData(), size_t(b.size())}; }
 
+} // namespace
+
 // The kept cards of one transaction, through statements prepared once.
 class CardTable {
 public:
@@ -143,7 +145,6 @@ private:
 };
 // ---- end of kept cards ----
 
-} // namespace
 
 ContactBook::ContactBook(Database &db, QObject *parent) : QObject(parent), db_(db)
 {
@@ -741,10 +742,9 @@ int64_t ContactBook::Writes::put(const Contact &c, const std::optional<QByteArra
     now.id = saved.id;
     log_.changed(earlier, now, saved.id);
     if (card) {
-        CardTable kept(book_.db_);
-        if (const std::optional<QByteArray> was = earlier ? kept.read(saved.id) : std::nullopt; was != card) {
+        if (const std::optional<QByteArray> was = earlier ? cards_->read(saved.id) : std::nullopt; was != card) {
             log_.cardChanged(saved.id, was);
-            kept.put(saved.id, card);
+            cards_->put(saved.id, card);
         }
     }
     return saved.id;
@@ -753,7 +753,7 @@ int64_t ContactBook::Writes::put(const Contact &c, const std::optional<QByteArra
 void ContactBook::Writes::keepSent(int64_t id, const QByteArray &card)
 {
     if (book_.find(id)) // a row removed meanwhile keeps nothing
-        CardTable(book_.db_).put(id, card);
+        cards_->put(id, card);
 }
 
 std::optional<Contact> ContactBook::Writes::remove(int64_t id)
@@ -761,7 +761,7 @@ std::optional<Contact> ContactBook::Writes::remove(int64_t id)
     std::optional<Contact> gone = book_.find(id);
     if (!gone)
         return gone;
-    log_.cardChanged(id, book_.keptCard(id)); // the trigger takes it away with the row
+    log_.cardChanged(id, cards_->read(id)); // the trigger takes it away with the row
     Statement remove(book_.db_, "delete from zendrel where rowid = ?1");
     remove.bind(1, id);
     remove.step();
@@ -769,6 +769,9 @@ std::optional<Contact> ContactBook::Writes::remove(int64_t id)
     log_.changed(gone, std::nullopt, id);
     return gone;
 }
+
+ContactBook::Writes::Writes(ContactBook &book) : book_(book), cards_(std::make_unique<CardTable>(book.db_)) {}
+ContactBook::Writes::~Writes() = default;
 
 ContactBook::Batch::Batch(ContactBook &book, Origin origin) : book_(book), origin_(origin) {}
 

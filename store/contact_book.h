@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <future>
 #include <optional>
 #include <span>
@@ -31,6 +32,9 @@ class ChangedElsewhere : public StoreError {
 public:
     ChangedElsewhere() : StoreError(-1, "The contact was changed elsewhere.") {}
 };
+
+// The kept cards' statements for one transaction (contact_book.cpp).
+class CardTable;
 
 class ContactBook : public QObject {
     Q_OBJECT
@@ -204,14 +208,16 @@ public:
         // Removes the row; gives what it held, or nothing when it is gone.
         std::optional<Contact> remove(int64_t id);
         Database &database() { return book_.db_; }
+        ~Writes();
         // What these writes changed so far.
         const ChangeLog &log() const { return log_; }
 
     private:
         friend class ContactBook;
-        explicit Writes(ContactBook &book) : book_(book) {}
+        explicit Writes(ContactBook &book);
         ContactBook &book_;
         ChangeLog log_;
+        std::unique_ptr<CardTable> cards_; // its statements prepared once for the transaction
     };
     // The one way for the import and the sync to write contacts of their
     // own: each write() is a transaction, all of it or none. When the batch
